@@ -1,0 +1,38 @@
+// Whole-file text reading with encoding detection, and crash-safe writing.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace lirra {
+
+// Decodes raw file bytes: a byte-order mark selects UTF-8, UTF-16LE or UTF-16BE
+// (the mark is not part of the result); without one, valid UTF-8 is UTF-8 and
+// anything else is decoded in the ANSI code page of `languageId` (see
+// AnsiCodePageFor). A negative languageId means the system language.
+QString DecodeText(const QByteArray& bytes, int languageId = -1);
+
+// The iconv name of the ANSI code page Windows uses for a language identifier:
+// "GB18030" for Chinese, "CP932" for Japanese, "CP1251" for Cyrillic languages,
+// ..., "CP1252" otherwise.
+QByteArray AnsiCodePageFor(int languageId);
+
+// Reads a file whole and decodes it; a missing or unreadable file reads as "".
+QString ReadTextFile(const QString& path, int languageId = -1);
+
+// Splits at CR LF, LF or CR. A final line ending does not add an empty line.
+QStringList SplitLines(const QString& text);
+
+// ReadTextFile + SplitLines.
+QStringList ReadTextLines(const QString& path, int languageId = -1);
+
+// Writes `bytes` to a temporary file in the same folder and renames it over
+// `path`, so the target holds either its old or its new content. On failure the
+// old file is untouched, `error` (when given) says why, and false is returned.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Writes UTF-8 with byte-order mark and CR LF after every line, atomically.
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+}  // namespace lirra
