@@ -1,0 +1,36 @@
+// What the window takes from outside: the program folder, the audio library,
+// the hand-over to the user-interface thread, the clock, the system language,
+// and the few things only the real screen knows. Tests pass their own.
+#pragma once
+
+#include <functional>
+
+#include <QRect>
+#include <QSizeF>
+#include <QString>
+
+namespace lirra {
+
+class AudioLibrary;
+class Clock;
+class Dispatcher;
+
+struct FormServices {
+    // Folder of the executable, with a trailing separator.
+    QString ExeDir;
+    AudioLibrary& Audio;
+    Dispatcher& Ui;
+    const Clock& Time;
+    // Windows language identifier of the system's default language.
+    int LanguageId = 1033;
+    // Shows a modal message box; returns when the user dismissed it.
+    std::function<void(const QString& text)> ShowMessage;
+    // The screen's available area (without panels and task bars).
+    std::function<QRect()> WorkArea;
+    // The whole screen.
+    std::function<QRect()> ScreenArea;
+    // Size of one line of `text` in the window's font scaled by `scale`.
+    std::function<QSizeF(const QString& text, double scale)> MeasureText;
+};
+
+}  // namespace lirra
