@@ -6,7 +6,7 @@
 
 namespace lirra {
 
-QList<qint32> ShuffledQueue(int count, QueueStart start, RandomSource& random) {
+QList<qint32> ShuffledQueue(int count, QueueStart start, std::mt19937& rng) {
     QList<qint32> queue;
     if (count <= 0) return queue;
     queue.reserve(count);
@@ -26,9 +26,9 @@ QList<qint32> ShuffledQueue(int count, QueueStart start, RandomSource& random) {
     if (start.Fixed >= 0) {
         first = start.Fixed;
     } else if (start.Avoid < 0 || count == 1) {
-        first = random.Below(count);
+        first = RandomBelow(rng, count);
     } else {
-        do first = random.Below(count);
+        do first = RandomBelow(rng, count);
         while (first == start.Avoid);
     }
     queue.append(first);
@@ -36,7 +36,7 @@ QList<qint32> ShuffledQueue(int count, QueueStart start, RandomSource& random) {
     // this cycle, and the queue still has one slot per entry.
     if (first < count) takeAt(first);
     while (queue.size() < count && !pool.isEmpty()) {
-        const qsizetype k = random.Below(static_cast<int>(pool.size()));
+        const qsizetype k = RandomBelow(rng, static_cast<int>(pool.size()));
         queue.append(pool.at(k));
         takeAt(k);
     }

@@ -2,11 +2,11 @@
 // a picked value next in line. Pure functions over a queue of list indices.
 #pragma once
 
+#include <random>
+
 #include <QList>
 
 namespace lirra {
-
-class RandomSource;
 
 // How the first slot of a new cycle is chosen.
 struct QueueStart {
@@ -18,7 +18,7 @@ struct QueueStart {
 };
 
 // A new cycle over the indices 0 .. count - 1: each index once, in random order.
-QList<qint32> ShuffledQueue(int count, QueueStart start, RandomSource& random);
+QList<qint32> ShuffledQueue(int count, QueueStart start, std::mt19937& rng);
 
 // Makes `value` the slot after `position` (and moves the position there); the
 // value that stood there takes the picked value's old slot. `count` is the

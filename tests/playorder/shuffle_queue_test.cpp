@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "playorder/random_source.h"
 
 namespace lirra {
 namespace {
@@ -18,10 +17,10 @@ bool IsPermutation(QList<qint32> q, int count) {
 }
 
 TEST(ShuffledQueue, EveryIndexOncePerCycle) {
-    RandomSource random;
+    std::mt19937 random;
     for (int count : {1, 2, 3, 17, 1000}) {
         for (int seed = 0; seed < 20; ++seed) {
-            random.Seed(static_cast<std::uint64_t>(seed));
+            random.seed(static_cast<std::mt19937::result_type>(seed));
             EXPECT_TRUE(IsPermutation(ShuffledQueue(count, {}, random), count)) << count;
             const QList<qint32> fixed = ShuffledQueue(count, {.Fixed = count - 1}, random);
             EXPECT_TRUE(IsPermutation(fixed, count)) << count;
@@ -32,10 +31,10 @@ TEST(ShuffledQueue, EveryIndexOncePerCycle) {
 }
 
 TEST(ShuffledQueue, NewCycleNeverStartsWithTheEntryJustPlayed) {
-    RandomSource random;
+    std::mt19937 random;
     for (int count : {2, 3, 5}) {
         for (int seed = 0; seed < 200; ++seed) {
-            random.Seed(static_cast<std::uint64_t>(seed));
+            random.seed(static_cast<std::mt19937::result_type>(seed));
             const int avoid = seed % count;
             const QList<qint32> q = ShuffledQueue(count, {.Avoid = avoid}, random);
             EXPECT_NE(q.first(), avoid);
@@ -47,7 +46,7 @@ TEST(ShuffledQueue, NewCycleNeverStartsWithTheEntryJustPlayed) {
 }
 
 TEST(ShuffledQueue, FixedStartOutsideTheListKeepsOneSlotPerEntry) {
-    RandomSource random;
+    std::mt19937 random;
     const QList<qint32> q = ShuffledQueue(4, {.Fixed = 9}, random);
     ASSERT_EQ(q.size(), 4);
     EXPECT_EQ(q.first(), 9);
