@@ -12,15 +12,19 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include "app/form_services.h"
 #include "app/options.h"
 #include "app/player_types.h"
+#include "platform/tag_reader.h"
 #include "ui/controls.h"
 #include "ui/window_frame.h"
 
@@ -105,6 +109,9 @@ public:
     void LoadSettings();
     void SaveSettings();
     QString SettingsPath() const;
+    // Start-up step 11: applies the folder lock that LoadSettings left in
+    // cbLock's tags to the folder list.
+    void RestoreFolderLock();
 
     QString ExeDir;
     QString PluginDir;
@@ -119,6 +126,8 @@ public:
     TOptionFlags OptionFlags{};
     QString PluginExts;
     QString MediaFilter;
+    std::unique_ptr<TagReader> Tags;  // created at start-up, freed at close
+    std::mt19937 Rng;  // seeded once at start-up; every random choice draws from it
 
     // ------------------------------------------------------------------
     // Layout and pages (ui/)
@@ -140,6 +149,11 @@ public:
     void MeasureFonts();
     // Leaves the lyrics page for the track page's background and title.
     void LeaveLyricsPage();
+    // Surface mode: no frame, placed over the screen's work area.
+    void FillWorkArea();
+    // Checks cbAllDel exactly when every row of `list` is checked, with its
+    // guard tag set so its own handler does not act.
+    void MirrorAllDelBox(const TListView& list);
     // Invalidates the whole client area (the background painting).
     void InvalidateWindow() { ++windowPaintSerial_; }
     std::uint64_t WindowPaintSerial() const { return windowPaintSerial_; }
@@ -153,6 +167,33 @@ public:
     // ------------------------------------------------------------------
     // Playback (audio/)
     // ------------------------------------------------------------------
+    void PlayEntry();
+    void OpenStream();
+    void StreamFailed();
+    void StopPlayback();
+    void ResetTitle();
+    void ReadTrackInfo(const QString& entry, TStreamInfo& info);
+    static QString SafeFileName(const QString& text);
+    void btnPlayClick();
+    void TrackBar1Change();
+    // The play button's tag (1: paused) and text, mirrored for the monitor.
+    void SetPlayButton(int tag, const QString& text);
+    // The seek bar's range in tenths, mirrored for the monitor.
+    void SetSeekRange(int tenths);
+
+    // Playback monitor: one worker per PlayTimer call; the steps below run
+    // on the user-interface thread, handed over by the worker.
+    void PlayTimer();
+    void ShowRowText(const QString& rowText);
+    void RepaintLyrics();
+    void TrackEnded();
+    void ShowPosition();
+    // The lyric part of a tick at position `t`; `rowText` is the worker's buffer.
+    void MonitorLyricsStep(int t, QString& rowText);
+    // Close: ends every monitor worker, serving their hand-overs meanwhile.
+    void EndPlaybackMonitors();
+
+    // Written on the user-interface thread; the atomics are read by the monitor.
     std::atomic<bool> Playing{false};
     TMyListItem NowPlaying;
     int CurrentKind = 0;
@@ -160,24 +201,56 @@ public:
     QString TrackArtist;
     QString TrackTitle;
     QString TrackAlbum;
-    std::uint32_t Channel = 0;
+    std::atomic<std::uint32_t> Channel{0};
     int StreamError = 0;
     bool TrackActive = false;
-    int StartOffset = 0;     // tenths of a second
-    int ShownPosition = 0;   // tenths of a second
-    int MonitorTick = 0;
+    std::atomic<int> StartOffset{0};     // tenths of a second
+    std::atomic<int> ShownPosition{0};   // tenths of a second; the monitor writes it too
+    std::atomic<int> MonitorTick{0};     // the current monitor writes it
     std::atomic<int> MonitorGeneration{0};
+    std::atomic<bool> PlaybackPaused{false};  // btnPlay.Tag == 1
+    std::atomic<int> SeekRange{0};            // TrackBar1.Max
+    int LrcScroll = 0;  // remaining scroll offset of the lyrics view, pixels
+    std::shared_ptr<class WorkerThreads> MonitorThreads;  // created by the first PlayTimer
 
     // ------------------------------------------------------------------
     // Playlists (library/)
     // ------------------------------------------------------------------
+    void SavePlaylist();
+    void LoadPlaylist();
+    void LoadPlaylistList();
+    QString UniquePlaylistName(const QString& name, bool convert);
+    void ClearTrackList();
+    void ListView1Change();
+    // The delete command's playlist path outside edit mode: removes the
+    // selected playlist, its file and its row, and loads a neighbour.
+    void DropSelectedPlaylist();
+
     QString PlaylistFile;
     int SelectedPlaylist = -1;
     bool PlaylistDirty = false;
+    // Lines of the current playlist whose folder was not there at load (a
+    // medium not mounted); SavePlaylist writes them back after the entries.
+    QStringList PlaylistKeptAside;
 
     // ------------------------------------------------------------------
     // Play order (playorder/)
     // ------------------------------------------------------------------
+    void Advance();
+    void NextIndex();
+    void NextPlaylist();
+    void PlaySelected();
+    void ShuffleTracks();
+    void ShufflePlaylists();
+    void NewTrackQueue();
+    void NewListQueue();
+    void btnNextClick();
+    void btnPrevClick();
+    void MListChange();
+    // The options menu's couplings of Random, Single track, Repeat and Auto
+    // switch playlist, after `row` changed its mark.
+    void PlayOrderOptionChanged(int row);
+
     int SelectedEntry = -1;
     int CurrentEntry = -1;
     QList<qint32> TrackQueue;
@@ -188,13 +261,42 @@ public:
     // ------------------------------------------------------------------
     // Folder browser and scan (library/)
     // ------------------------------------------------------------------
+    void FillFolderList(const QString& folder);
+    void edFolderTyping();
+    void lvFolderMouseDown(TMouseButton button, QPointF pos);
+    void lvFolderMouseUp(TMouseButton button, QPointF pos);
+    void lvFolderChange();
+    void cbLockChange();
+    void cbAllChange();
+    void btnScanClick();
+    // Starts one scan worker for the folder tree.
+    void AddFolder(const QString& folder);
+    void UpdateScanCaption();
+    // Files one folder's playable files; false aborts the scan (window closing).
+    bool AddFoundFiles(const QStringList& files);
+    // A scan worker's last step; `baseline` is the track count when it started.
+    void EndScan(int baseline);
+    // A scan runs: its indicator is shown.
+    bool Scanning() const;
+    // Hides the scan indicator; every running worker skips the rest of its walk.
+    void StopScanning();
+    // Waits until every scan worker has ended, serving their hand-overs.
+    void WaitForScans();
+
     QString OpenDir;
     QString ExcludeDirs;
     int FolderIndex = -1;
+    std::shared_ptr<class ScanWorkers> Scans;  // created by the first scan
 
     // ------------------------------------------------------------------
     // CUE sheets and sorting (library/)
     // ------------------------------------------------------------------
+    // Appends the segments of a CUE sheet to the track list; returns how many.
+    // `known`, when given, holds the track list's entries and is kept up to date.
+    int ReadCueSheet(const QString& sheetPath, class PlaylistEntrySet* known = nullptr);
+    void Listview1Sort();
+    void MListSort();
+
     int CueSheetNo = 1;
 
     // ------------------------------------------------------------------
@@ -227,6 +329,13 @@ public:
     // ------------------------------------------------------------------
     // Gestures, taps and keys (ui/)
     // ------------------------------------------------------------------
+    // The window's own pointer and key handlers; the view calls them for input
+    // that no control takes. lvBackground passes its pointer input through here.
+    TMouseHandler OnFormMouseDown;
+    TMouseMoveHandler OnFormMouseMove;
+    TMouseHandler OnFormMouseUp;
+    std::function<void(int& key)> OnFormKeyUp;
+
     QPointF DownPoint;
     bool DownInLowerHalf = false;
     bool ActiveAtMove = false;
@@ -243,7 +352,8 @@ public:
 private:
     void BuildControls();   // places, anchors, start states, texts (ui/)
     void WireHandlers();    // connects the controls' events to the handlers (app/)
-    void SetChineseTexts(); // start-up step 13 (app/)
+    void SetChineseTexts();  // start-up step 13 (app/)
+    void SetStartValues();   // start-up step 5 (app/)
     void ApplyAnchors(int oldWidth, int oldHeight);  // (ui/)
 
     std::vector<TControl*> controls_;

@@ -45,6 +45,18 @@ void TListView::SelectByUser(int index) {
     if (itemIndex_ != before && OnChange) OnChange();
 }
 
+void TListView::TapRow(int index) {
+    if (!editMode_) {
+        SelectByUser(index);
+        return;
+    }
+    if (index < 0 || index >= Count()) return;
+    TListItem& item = EditItems()[index];
+    item.Checked = !item.Checked;
+    itemIndex_ = index;
+    if (OnChange) OnChange();
+}
+
 void TListView::SetEditMode(bool on) {
     if (on == editMode_) return;
     editMode_ = on;

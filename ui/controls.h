@@ -161,6 +161,9 @@ public:
     void SetItemIndex(int index);
     // A user's selection: sets the row, then runs OnChange when it changed.
     void SelectByUser(int index);
+    // A tap on a row: selects it like SelectByUser; in edit mode it also
+    // inverts the row's check mark and reports the change even on the same row.
+    void TapRow(int index);
 
     bool EditMode() const { return editMode_; }
     // Switching edit mode clears the selection, as the toolkit does.
@@ -173,6 +176,10 @@ public:
     // Raised by every change of the rows; the view reloads its rows when it moves.
     std::uint64_t ItemsSerial() const { return itemsSerial_; }
 
+    // Asks the view to scroll the selected row into view.
+    void ScrollToSelected() { ++scrollSerial_; }
+    std::uint64_t ScrollSerial() const { return scrollSerial_; }
+
     float ItemHeight = 44;  // row height in pixels
     float ScrollY = 0;      // first visible pixel row, kept by the view
     TNotifyHandler OnChange;
@@ -183,6 +190,7 @@ private:
     bool editMode_ = false;
     int updateDepth_ = 0;
     std::uint64_t itemsSerial_ = 0;
+    std::uint64_t scrollSerial_ = 0;
 };
 
 // One row of a list box with a check box on every row.

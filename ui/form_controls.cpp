@@ -92,39 +92,4 @@ void TForm1::BuildControls() {
                  &ListBox1,     &btnMenu,  &btnGestureHint};
 }
 
-void TForm1::ApplyAnchors(int oldWidth, int oldHeight) {
-    const float dw = static_cast<float>(Window.ClientWidth - oldWidth);
-    const float dh = static_cast<float>(Window.ClientHeight - oldHeight);
-    for (TControl* c : controls_) {
-        if (c->Parent != nullptr) continue;  // children keep their place in the panel
-        const bool left = c->Anchors & AnchorLeft;
-        const bool right = c->Anchors & AnchorRight;
-        const bool top = c->Anchors & AnchorTop;
-        const bool bottom = c->Anchors & AnchorBottom;
-        if (left && right) {
-            c->Bounds.Width += dw;
-        } else if (right) {
-            c->Bounds.X += dw;
-        } else if (!left) {
-            c->Bounds.X += dw / 2;
-        }
-        if (top && bottom) {
-            c->Bounds.Height += dh;
-        } else if (bottom) {
-            c->Bounds.Y += dh;
-        } else if (!top) {
-            c->Bounds.Y += dh / 2;
-        }
-    }
-}
-
-void TForm1::SetClientSize(int width, int height) {
-    const int oldWidth = Window.ClientWidth;
-    const int oldHeight = Window.ClientHeight;
-    Window.ClientWidth = width;
-    Window.ClientHeight = height;
-    ApplyAnchors(oldWidth, oldHeight);
-    FormResize();
-}
-
 }  // namespace lirra

@@ -1,0 +1,226 @@
+// The settings file: read once at start-up, written once at close.
+#include <algorithm>
+
+#include "app/main_form.h"
+#include "app/settings_format.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+
+namespace lirra {
+
+namespace {
+
+const QString kSection = QStringLiteral("main");
+
+void SetRow(TListBox& menu, int row, bool checked) { menu.SetRowChecked(row, checked); }
+
+// Writes keys one by one until the first failure, after which it writes nothing
+// more: a file that refused one key refuses the rest, and the user is told once.
+class SettingsWriter {
+public:
+    explicit SettingsWriter(IniFile& ini) : ini_(ini) {}
+    void Text(const char* key, const QString& value) {
+        if (ok_) ok_ = ini_.WriteString(QLatin1String(key), value);
+    }
+    void Int(const char* key, int value) {
+        if (ok_) ok_ = ini_.WriteInteger(QLatin1String(key), value);
+    }
+    void Bool(const char* key, bool value) {
+        if (ok_) ok_ = ini_.WriteBool(QLatin1String(key), value);
+    }
+    void Delete(const char* key) {
+        if (ok_) ok_ = ini_.DeleteKey(QLatin1String(key));
+    }
+    bool ok() const { return ok_; }
+
+private:
+    IniFile& ini_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+QString TForm1::SettingsPath() const { return ExeDir + QStringLiteral("lirra.ini"); }
+
+void TForm1::LoadSettings() {
+    const QString path = SettingsPath();
+    if (!FileExists(path)) {
+        for (int row = 0; row < OptionRowCount; ++row) {
+            if (OptionRows[static_cast<size_t>(row)].CheckedWithoutFile) SetRow(ListBox1, row, true);
+        }
+        return;
+    }
+    const IniFile ini(path, kSection);
+    const auto readBool = [&ini](int row) {
+        const OptionRowInfo& info = OptionRows[static_cast<size_t>(row)];
+        return ini.ReadBool(QLatin1String(info.SettingsKey), info.DefaultWhenAbsent);
+    };
+    const auto readRow = [&](int row) { SetRow(ListBox1, row, readBool(row)); };
+
+    const QString openDir = ini.ReadString(QStringLiteral("open_dir"), QString());
+    if (!openDir.isEmpty() && DirectoryExists(openDir)) OpenDir = openDir;
+
+    const QString lock = ini.ReadString(QStringLiteral("lock_dir"), QStringLiteral("0"));
+    if (lock.startsWith(u'1')) cbLock.Tag = 1;
+    if (const qsizetype bar = lock.indexOf(u'|'); bar >= 0) cbLock.TagString = lock.mid(bar + 1);
+
+    const QString m3u = ini.ReadString(QStringLiteral("m3u"), QString());
+    if (!m3u.isEmpty() && FileExists(PlaylistDir + m3u)) PlaylistFile = PlaylistDir + m3u;
+
+    readRow(RowRandom);
+
+    if (!PlaylistFile.isEmpty()) {
+        const bool random = Option(RowRandom);
+        if (random) ListQueue = ParseIntList(ini.ReadString(QStringLiteral("list_queue"), QString()));
+        const int last = ini.ReadInteger(QStringLiteral("last_song"), -1);
+        if (random && last >= 0) {
+            TrackQueuePos = last;
+            TrackQueue = ParseIntList(ini.ReadString(QStringLiteral("play_queue"), QString()));
+            const auto n = static_cast<int>(TrackQueue.size());
+            int entry = 0;
+            if (TrackQueuePos < n) {
+                entry = TrackQueue[TrackQueuePos];
+            } else {
+                if (n > 0) entry = TrackQueue[n - 1];
+                TrackQueuePos = -1;
+            }
+            if (entry >= 0) {
+                SelectedEntry = entry;
+            } else {
+                TrackQueuePos = -1;
+            }
+        } else if (!random && last >= 0) {
+            SelectedEntry = last;
+        }
+    }
+
+    ExcludeDirs = ini.ReadString(QStringLiteral("exclude_dir"), QString());
+
+    for (int row : {RowByDirectory, RowSort, RowSingleTrack, RowRepeat, RowSwitchPlaylist,
+                    RowAutoPlay, RowSavePosition}) {
+        readRow(row);
+    }
+    if (Option(RowSavePosition)) {
+        const int position = ini.ReadInteger(QStringLiteral("play_position"), 0);
+        if (position >= 0) StartOffset = position;
+    }
+    for (int row : {RowDownloadLrc, RowShowLrc, RowDownloadCover, RowShowCover}) readRow(row);
+
+    btnTime.ShowHint = ini.ReadBool(QStringLiteral("show_info"), false);
+
+    for (int row : {RowPageLock, RowFullScreen, RowSurfaceMode, RowNotification}) readRow(row);
+
+    tbMinute.Tag = ini.ReadInteger(QStringLiteral("autostop_minutes"), 30);
+
+    switch (ini.ReadInteger(QStringLiteral("page"), 1)) {
+    case 0:
+        ListView1.Visible = true;
+        MList.Visible = false;
+        cbPhysDel.Enabled = false;
+        break;
+    case 2:
+        lbTitle.Text.clear();
+        lbLRC.Tag = 1;
+        lbLRC.Visible = true;
+        lvBackground.Visible = false;
+        MList.Visible = false;
+        break;
+    default:
+        break;
+    }
+
+    int w = ini.ReadInteger(QStringLiteral("pos_w"), 360);
+    int h = ini.ReadInteger(QStringLiteral("pos_h"), 560);
+    if (w <= 0) w = 360;  // a damaged file never gives an empty window
+    if (h <= 0) h = 560;
+    if (w != 360 || h != 560) {
+        const QRect area = Services.WorkArea ? Services.WorkArea() : QRect(0, 0, w, h);
+        SetClientSize(std::min(w, area.width()), std::min(h, area.height()));
+    }
+
+    const int x = ini.ReadInteger(QStringLiteral("pos_x"), -Window.ClientWidth);
+    const int y = ini.ReadInteger(QStringLiteral("pos_y"), -Window.ClientHeight);
+    if (x > -Window.ClientWidth && y > -Window.ClientHeight) {
+        Window.Left = x;
+        Window.Top = y;
+        CenterWindow = false;
+    }
+    NormalBounds = {Window.Left, Window.Top, Window.Left + Window.ClientWidth,
+                    Window.Top + Window.ClientHeight};
+
+    const int state = ini.ReadInteger(QStringLiteral("window_state"), 1);
+    if (!Option(RowFullScreen) && !Option(RowSurfaceMode)) {
+        Window.State = state == 1   ? TWindowState::Normal
+                       : state == 2 ? TWindowState::Maximized
+                                    : TWindowState::Minimized;
+    }
+}
+
+void TForm1::SaveSettings() {
+    IniFile ini(SettingsPath(), kSection);
+    SettingsWriter write(ini);
+
+    write.Text("open_dir", OpenDir);
+
+    QList<int> lockedRows;
+    for (int row = 1; row < lvFolder.Count(); ++row) {
+        if (lvFolder.Items()[row].Checked) lockedRows.append(row);
+    }
+    write.Text("lock_dir", FormatLockDir(cbLock.IsChecked(), lockedRows));
+
+    if (ListView1.Count() > 0) {
+        const int list = NowPlaying.ListIndex;
+        if (list >= 0 && list < ListView1.Count()) {
+            write.Text("m3u", ListView1.Items()[list].Text + QStringLiteral(".m3u8"));
+        } else {
+            write.Text("m3u", PlaylistFile.mid(LastPathDelimiter(PlaylistFile) + 1));
+        }
+    }
+    if (MList.Count() > 0) {
+        int last = SelectedEntry;
+        for (int candidate : {TrackQueuePos, NowPlaying.Index, CurrentEntry}) {
+            if (candidate >= 0) {
+                last = candidate;
+                break;
+            }
+        }
+        write.Int("last_song", last);
+    }
+    write.Text("exclude_dir", ExcludeDirs);
+
+    const auto writeRow = [&](int row) {
+        write.Bool(OptionRows[static_cast<size_t>(row)].SettingsKey, Option(row));
+    };
+    for (int row = RowByDirectory; row <= RowSavePosition; ++row) writeRow(row);
+    if (Option(RowSavePosition)) write.Int("play_position", ShownPosition);
+    for (int row = RowDownloadLrc; row <= RowShowCover; ++row) writeRow(row);
+    write.Bool("show_info", btnTime.ShowHint);
+    for (int row = RowPageLock; row <= RowNotification; ++row) writeRow(row);
+    write.Int("autostop_minutes", tbMinute.Tag);
+    write.Int("page", ListView1.Visible ? 0 : (lbLRC.Tag == 1 ? 2 : 1));
+
+    if (ListQueuePos >= 0) {
+        write.Text("list_queue", JoinIntList(ListQueue));
+    } else {
+        write.Delete("list_queue");
+    }
+    if (TrackQueuePos >= 0) {
+        write.Text("play_queue", JoinIntList(TrackQueue));
+    } else {
+        write.Delete("play_queue");
+    }
+
+    write.Int("window_state", Window.State == TWindowState::Normal      ? 1
+                              : Window.State == TWindowState::Maximized ? 2
+                                                                        : 3);
+    if (!Window.FullScreen && !Option(RowSurfaceMode) && Window.State != TWindowState::Maximized) {
+        write.Int("pos_x", Window.Left);
+        write.Int("pos_y", Window.Top);
+        write.Int("pos_w", Window.ClientWidth);
+        write.Int("pos_h", Window.ClientHeight);
+    }
+
+    if (!write.ok()) ShowMessage(QStringLiteral("Unable to write to ") + ini.path());
+}
+
+}  // namespace lirra

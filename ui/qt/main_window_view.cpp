@@ -1,0 +1,525 @@
+#include "ui/qt/main_window_view.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGraphicsOpacityEffect>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/main_form.h"
+#include "platform/dispatcher.h"
+#include "ui/qt/list_models.h"
+#include "ui/qt/style_icons.h"
+
+namespace lirra::qt {
+
+namespace {
+
+// Track bars carry fractional values; the slider works in tenths.
+constexpr float kSliderScale = 10.0f;
+
+// Key codes the window's key handler knows.
+constexpr int kKeyMenu = 18;   // Alt
+constexpr int kKeyBack = 137;  // hardware back
+
+const char* const kStyleSheet = R"(
+lirra--qt--MainWindowView { background: #17181b; }
+QLabel#lbTitle { color: #f2f2f2; font-size: 17px; font-weight: 600; }
+QListView { background: #1f2024; color: #e8e8e8; border: none; outline: none;
+            font-size: 15px; }
+QListView::item { padding-left: 10px; border-bottom: 1px solid #2a2b30; }
+QListView::item:selected { background: #2d4f73; color: #ffffff; }
+QListView#lvBackground { background: #1f2024; }
+QListView#ListBox1 { background: #25262b; font-size: 15px; }
+QWidget#lbAutoStop { background: #25262b; }
+QToolButton { color: #e8e8e8; background: transparent; border: none; font-weight: 600; }
+QToolButton:pressed { background: rgba(255, 255, 255, 0.12); border-radius: 6px; }
+QToolButton:disabled { color: #6b6d75; }
+QCheckBox { color: #e8e8e8; font-weight: 600; spacing: 6px; }
+QCheckBox:disabled { color: #6b6d75; }
+QLineEdit { color: #f2f2f2; background: transparent; border: none;
+            border-bottom: 1px solid #3b3d45; padding: 0 10px; font-size: 14px; }
+QLineEdit:disabled { color: #8a8c94; }
+QSlider::groove:horizontal { height: 4px; background: #4a4c55; border-radius: 2px; }
+QSlider::sub-page:horizontal { background: #7fb2e5; border-radius: 2px; }
+QSlider::handle:horizontal { background: #f2f2f2; width: 14px; height: 14px;
+                             margin: -5px 0; border-radius: 7px; }
+)";
+
+QRect ToPixels(const TBounds& b) {
+    return {static_cast<int>(std::lround(b.X)), static_cast<int>(std::lround(b.Y)),
+            static_cast<int>(std::lround(b.Width)), static_cast<int>(std::lround(b.Height))};
+}
+
+TMouseButton ButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::RightButton:
+        return TMouseButton::Right;
+    case Qt::MiddleButton:
+        return TMouseButton::Middle;
+    default:
+        return TMouseButton::Left;
+    }
+}
+
+bool LeftOrRightHeld(Qt::MouseButtons buttons) {
+    return (buttons & (Qt::LeftButton | Qt::RightButton)) != 0;
+}
+
+Qt::WindowStates StatesOf(const TWindowFrame& frame) {
+    Qt::WindowStates states;
+    if (frame.State == TWindowState::Maximized) states |= Qt::WindowMaximized;
+    if (frame.State == TWindowState::Minimized) states |= Qt::WindowMinimized;
+    if (frame.FullScreen) states |= Qt::WindowFullScreen;
+    return states;
+}
+
+}  // namespace
+
+MainWindowView::MainWindowView(TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {
+    setObjectName(QStringLiteral("lirra"));
+    setStyleSheet(QLatin1String(kStyleSheet));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setMinimumSize(240, 320);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // moves without a button held reach the window
+    CreateWidgets();
+    if (QWidget* title = WidgetFor(form_.lbTitle)) title->setMouseTracking(true);
+    // Steps that workers hand over change the model: bring the widgets up to
+    // date after each of them.
+    form_.Ui.installEventFilter(this);
+    form_.OnCloseRequest = [this] {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
+}
+
+MainWindowView::~MainWindowView() {
+    form_.OnCloseRequest = nullptr;
+    form_.Ui.removeEventFilter(this);
+}
+
+void MainWindowView::CreateWidgets() {
+    bindings_.reserve(form_.Controls().size());
+    for (TControl* control : form_.Controls()) {
+        Binding b;
+        b.control = control;
+        bindings_.push_back(b);
+    }
+    for (Binding& b : bindings_) {
+        QWidget* parent = this;
+        if (b.control->Parent != nullptr) parent = WidgetFor(*b.control->Parent);
+        b.widget = CreateWidget(b, parent);
+        b.widget->setObjectName(b.control->Name);
+        b.widget->raise();  // stacked in the model's order
+        ConnectInput(b);
+    }
+}
+
+QWidget* MainWindowView::CreateWidget(Binding& b, QWidget* parent) {
+    TControl* c = b.control;
+    if (c == &form_.lvBackground) {
+        // A list view without rows: only the plain list background.
+        auto* list = new QListView(parent);
+        list->setAttribute(Qt::WA_TransparentForMouseEvents);
+        list->setFocusPolicy(Qt::NoFocus);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return list;
+    }
+    if (auto* listView = dynamic_cast<TListView*>(c)) {
+        auto* list = new QListView(parent);
+        b.items = new ListItemsModel(*listView, list);
+        list->setModel(b.items);
+        list->setUniformItemSizes(true);
+        list->setSelectionMode(QAbstractItemView::NoSelection);  // the model selects
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list->setFrameShape(QFrame::NoFrame);
+        list->setFocusPolicy(Qt::NoFocus);
+        list->setTextElideMode(Qt::ElideRight);
+        b.list = list;
+        return list;
+    }
+    if (auto* menu = dynamic_cast<TListBox*>(c)) {
+        auto* list = new QListView(parent);
+        b.menu = new MenuRowsModel(*menu, list);
+        list->setModel(b.menu);
+        list->setUniformItemSizes(true);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setFrameShape(QFrame::NoFrame);
+        list->setFocusPolicy(Qt::NoFocus);
+        connect(b.menu, &MenuRowsModel::markSet, this, &MainWindowView::Sync);
+        b.list = list;
+        return list;
+    }
+    if (dynamic_cast<TLabel*>(c) != nullptr) {
+        if (c == &form_.lbLRC) {
+            // The lyrics view: transparent over the window's background, and
+            // taps pass through it to the window.
+            auto* canvas = new QWidget(parent);
+            canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
+            canvas->setAttribute(Qt::WA_NoSystemBackground);
+            return canvas;
+        }
+        auto* label = new QLabel(parent);
+        label->setWordWrap(false);
+        label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    if (dynamic_cast<TSpeedButton*>(c) != nullptr) {
+        auto* button = new QToolButton(parent);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+        button->setIconSize(c == &form_.btnGestureHint ? QSize(40, 40) : QSize(26, 26));
+        return button;
+    }
+    if (dynamic_cast<TCheckBox*>(c) != nullptr) {
+        auto* box = new QCheckBox(parent);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    }
+    if (dynamic_cast<TTrackBar*>(c) != nullptr) {
+        auto* slider = new QSlider(Qt::Horizontal, parent);
+        slider->setFocusPolicy(Qt::NoFocus);
+        if (c->Opacity < 1.0f) {
+            auto* effect = new QGraphicsOpacityEffect(slider);
+            effect->setOpacity(c->Opacity);
+            slider->setGraphicsEffect(effect);
+        }
+        return slider;
+    }
+    if (dynamic_cast<TEdit*>(c) != nullptr) {
+        auto* edit = new QLineEdit(parent);
+        return edit;
+    }
+    auto* panel = new QWidget(parent);  // TPanel: a plain container
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    return panel;
+}
+
+void MainWindowView::ConnectInput(Binding& b) {
+    TControl* c = b.control;
+    if (b.list != nullptr) {
+        b.list->viewport()->installEventFilter(this);
+    } else if (c != &form_.lvBackground && c != &form_.lbLRC) {
+        b.widget->installEventFilter(this);
+    }
+    if (auto* button = qobject_cast<QToolButton*>(b.widget)) {
+        connect(button, &QToolButton::clicked, this, [this, c] {
+            c->Click();
+            Sync();
+        });
+    } else if (auto* box = qobject_cast<QCheckBox*>(b.widget)) {
+        auto* model = static_cast<TCheckBox*>(c);
+        connect(box, &QCheckBox::clicked, this, [this, model](bool checked) {
+            model->SetChecked(checked);
+            model->Click();
+            Sync();
+        });
+    } else if (auto* slider = qobject_cast<QSlider*>(b.widget)) {
+        auto* model = static_cast<TTrackBar*>(c);
+        connect(slider, &QSlider::valueChanged, this, [this, model](int value) {
+            if (syncing_) return;
+            model->SetValue(static_cast<float>(value) / kSliderScale);
+            Sync();
+        });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(b.widget)) {
+        auto* model = static_cast<TEdit*>(c);
+        connect(edit, &QLineEdit::textEdited, this, [this, model](const QString& text) {
+            model->TypeText(text);
+            Sync();
+        });
+    }
+}
+
+MainWindowView::Binding* MainWindowView::BindingForWidget(const QObject* object) {
+    for (Binding& b : bindings_) {
+        if (b.widget == object || (b.list != nullptr && b.list->viewport() == object)) return &b;
+    }
+    return nullptr;
+}
+
+QWidget* MainWindowView::WidgetFor(const TControl& control) const {
+    for (const Binding& b : bindings_) {
+        if (b.control == &control) return b.widget;
+    }
+    return nullptr;
+}
+
+void MainWindowView::Start() {
+    form_.FormShow();
+    Sync();
+    show();
+    activateWindow();
+    started_ = true;
+}
+
+void MainWindowView::ScheduleSync() {
+    if (syncPending_) return;
+    syncPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        syncPending_ = false;
+        Sync();
+    });
+}
+
+void MainWindowView::Sync() {
+    if (syncing_) return;
+    syncing_ = true;
+    SyncWindow();
+    for (Binding& b : bindings_) SyncControl(b);
+    if (form_.WindowPaintSerial() != windowPaintSerial_) {
+        windowPaintSerial_ = form_.WindowPaintSerial();
+        update();
+    }
+    syncing_ = false;
+}
+
+void MainWindowView::SyncControl(Binding& b) {
+    TControl& c = *b.control;
+    QWidget* w = b.widget;
+    const QRect geometry = ToPixels(c.Bounds);
+    if (w->geometry() != geometry) w->setGeometry(geometry);
+    if (w->isEnabled() != c.Enabled) w->setEnabled(c.Enabled);
+    if (w->isVisibleTo(w->parentWidget()) != c.Visible) w->setVisible(c.Visible);
+    if (c.PaintSerial() != b.paintSerial) {
+        b.paintSerial = c.PaintSerial();
+        w->update();
+    }
+
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->text() != c.Text) label->setText(c.Text);
+    } else if (auto* button = qobject_cast<QToolButton*>(w)) {
+        if (button->text() != c.Text) button->setText(c.Text);
+        const QString style = c.StyleLookup;
+        if (button->property("lirraStyle").toString() != style) {
+            button->setProperty("lirraStyle", style);
+            button->setIcon(IconForStyle(style, this->style()));
+        }
+        const auto mode = button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly;
+        if (button->toolButtonStyle() != mode) button->setToolButtonStyle(mode);
+        // Disabled buttons (the hint icon) take no input.
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, !c.Enabled || !c.HitTest);
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        const auto& model = static_cast<const TCheckBox&>(c);
+        if (box->text() != c.Text) box->setText(c.Text);
+        if (box->isChecked() != model.IsChecked()) {
+            const QSignalBlocker block(box);
+            box->setChecked(model.IsChecked());
+        }
+    } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+        const auto& model = static_cast<const TTrackBar&>(c);
+        const int lo = static_cast<int>(std::lround(model.Min * kSliderScale));
+        const int hi = static_cast<int>(std::lround(model.Max * kSliderScale));
+        if (slider->minimum() != lo || slider->maximum() != hi) slider->setRange(lo, hi);
+        const int value = static_cast<int>(std::lround(model.Value() * kSliderScale));
+        if (slider->value() != value && !slider->isSliderDown()) slider->setValue(value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (edit->text() != c.Text) edit->setText(c.Text);
+    }
+    if (b.list != nullptr) SyncList(b);
+}
+
+void MainWindowView::SyncList(Binding& b) {
+    QListView* view = b.list;
+    int selected = -1;
+    if (b.items != nullptr) {
+        const auto& model = static_cast<const TListView&>(*b.control);
+        if (model.ItemsSerial() != b.rowsSerial && !model.Updating()) {
+            b.rowsSerial = model.ItemsSerial();
+            b.items->Reload();
+        }
+        selected = model.ItemIndex();
+        if (model.ScrollSerial() != b.scrollSerial) {
+            b.scrollSerial = model.ScrollSerial();
+            if (selected >= 0) view->scrollTo(b.items->index(selected));
+        }
+    } else if (b.menu != nullptr) {
+        const auto& model = static_cast<const TListBox&>(*b.control);
+        if (model.RowsSerial() != b.rowsSerial) {
+            b.rowsSerial = model.RowsSerial();
+            b.menu->Reload();
+        }
+        selected = model.ItemIndex();
+    }
+    QItemSelectionModel* selection = view->selectionModel();
+    const QModelIndex wanted = selected >= 0 ? view->model()->index(selected, 0) : QModelIndex();
+    if (!selection->isSelected(wanted) || selection->selectedIndexes().size() != (wanted.isValid() ? 1 : 0)) {
+        if (wanted.isValid()) {
+            selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+        } else {
+            selection->clearSelection();
+        }
+    }
+}
+
+void MainWindowView::SyncWindow() {
+    const TWindowFrame& want = form_.Window;
+    if (windowTitle() != want.Caption) setWindowTitle(want.Caption);
+
+    if (want.Frameless != applied_.Frameless) {
+        applied_.Frameless = want.Frameless;
+        const bool shown = isVisible();
+        setWindowFlag(Qt::FramelessWindowHint, want.Frameless);
+        if (shown) show();  // changing the flags hides the window
+    }
+    const bool placementChanged = want.Left != applied_.Left || want.Top != applied_.Top ||
+                                  want.ClientWidth != applied_.ClientWidth ||
+                                  want.ClientHeight != applied_.ClientHeight;
+    const bool statesChanged = want.FullScreen != applied_.FullScreen || want.State != applied_.State;
+    applied_ = want;
+    if (placementChanged && !want.FullScreen && want.State == TWindowState::Normal) {
+        setGeometry(want.Left, want.Top, want.ClientWidth, want.ClientHeight);
+    }
+    if (statesChanged) setWindowState(StatesOf(want));
+}
+
+bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &form_.Ui) {
+        ScheduleSync();
+        return false;
+    }
+    Binding* b = BindingForWidget(watched);
+    if (b == nullptr) return false;
+    return HandlePointer(*b, event);
+}
+
+bool MainWindowView::HandlePointer(Binding& b, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease) {
+        return false;
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    TControl& c = *b.control;
+    const QPointF pos = mouse->position();  // the control's (or its viewport's) coordinates
+    if (type == QEvent::MouseButtonPress) {
+        c.MouseDown(ButtonOf(mouse->button()), pos);
+    } else if (type == QEvent::MouseMove) {
+        c.MouseMove(LeftOrRightHeld(mouse->buttons()), pos);
+    } else {
+        c.MouseUp(ButtonOf(mouse->button()), pos);
+        if (b.list != nullptr) {
+            const int row = b.list->indexAt(pos.toPoint()).row();
+            if (b.items != nullptr) {
+                if (row >= 0) static_cast<TListView&>(c).TapRow(row);
+            } else if (b.menu != nullptr && row >= 0) {
+                // A click on a row's check box is the check box's (the model's
+                // setData); elsewhere on the row it selects the row.
+                const QRect rowRect = b.list->visualRect(b.list->model()->index(row, 0));
+                if (pos.x() > rowRect.left() + rowRect.height()) {
+                    static_cast<TListBox&>(c).SelectByUser(row);
+                }
+            }
+        }
+    }
+    Sync();
+    return false;
+}
+
+void MainWindowView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0x17, 0x18, 0x1b));
+    if (!firstPaintDone_) {
+        firstPaintDone_ = true;
+        if (qEnvironmentVariableIsSet(kExitAfterFirstPaint)) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+    }
+}
+
+void MainWindowView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (syncing_) {
+        // Our own geometry change: the model already has this size.
+        return;
+    }
+    if (width() != form_.Window.ClientWidth || height() != form_.Window.ClientHeight) {
+        form_.SetClientSize(width(), height());
+        applied_.ClientWidth = width();
+        applied_.ClientHeight = height();
+    }
+    Sync();
+}
+
+void MainWindowView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (syncing_ || isFullScreen() || isMaximized() || isMinimized()) return;
+    form_.Window.Left = applied_.Left = geometry().x();
+    form_.Window.Top = applied_.Top = geometry().y();
+}
+
+void MainWindowView::closeEvent(QCloseEvent* event) {
+    if (form_.RunClosePath()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindowView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            form_.FormActivate();
+        } else {
+            form_.FormDeactivate();
+        }
+        Sync();
+    } else if (event->type() == QEvent::WindowStateChange && !syncing_) {
+        const Qt::WindowStates states = windowState();
+        const TWindowState state = (states & Qt::WindowMinimized)   ? TWindowState::Minimized
+                                   : (states & Qt::WindowMaximized) ? TWindowState::Maximized
+                                                                    : TWindowState::Normal;
+        form_.Window.State = applied_.State = state;
+        form_.Window.FullScreen = applied_.FullScreen = (states & Qt::WindowFullScreen) != 0;
+    }
+}
+
+void MainWindowView::keyReleaseEvent(QKeyEvent* event) {
+    int key = event->key();
+    if (key == Qt::Key_Alt) key = kKeyMenu;
+    if (key == Qt::Key_Back) key = kKeyBack;
+    if (form_.OnFormKeyUp) {
+        form_.OnFormKeyUp(key);
+        Sync();
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void MainWindowView::mousePressEvent(QMouseEvent* event) {
+    if (form_.OnFormMouseDown) form_.OnFormMouseDown(ButtonOf(event->button()), event->position());
+    Sync();
+}
+
+void MainWindowView::mouseMoveEvent(QMouseEvent* event) {
+    if (form_.OnFormMouseMove) form_.OnFormMouseMove(LeftOrRightHeld(event->buttons()), event->position());
+    Sync();
+}
+
+void MainWindowView::mouseReleaseEvent(QMouseEvent* event) {
+    if (form_.OnFormMouseUp) form_.OnFormMouseUp(ButtonOf(event->button()), event->position());
+    Sync();
+}
+
+}  // namespace lirra::qt

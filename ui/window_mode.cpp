@@ -1,0 +1,28 @@
+// Window modes: normal, full screen (the toolkit's state) and surface mode (a
+// frameless window over the screen's work area). Full screen wins.
+#include "app/main_form.h"
+
+namespace lirra {
+
+void TForm1::FillWorkArea() {
+    const QRect area = Services.WorkArea ? Services.WorkArea() : QRect(0, 0, 360, 560);
+    Window.Frameless = true;
+    Window.Left = area.left();
+    Window.Top = area.top();
+    SetClientSize(area.width(), area.height());
+}
+
+void TForm1::ApplyWindowMode() {
+    if (Window.FullScreen) return;
+    if (Option(RowSurfaceMode)) {
+        FillWorkArea();
+        return;
+    }
+    // Back to the rectangle of start-up, not one the user moved to later.
+    Window.Frameless = false;
+    Window.Left = NormalBounds.Left;
+    Window.Top = NormalBounds.Top;
+    SetClientSize(NormalBounds.Width(), NormalBounds.Height());
+}
+
+}  // namespace lirra
