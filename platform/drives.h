@@ -1,6 +1,7 @@
 // The roots the folder browser offers for the folder "\".
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 namespace lirra {
@@ -10,6 +11,10 @@ namespace lirra {
 // systems are left out. Windows: the drive letters ("C:\\") of removable,
 // fixed and CD-ROM drives.
 QStringList ListDrives();
+
+// ListDrives over the text of a mount table (the format of /proc/self/mounts).
+// Mount points come with a trailing separator; "/" is always the first.
+QStringList DrivesFromMountTable(const QByteArray& table);
 
 // The filter ListDrives applies to one mount-table row; exposed for tests.
 bool IsBrowsableMount(const QString& device, const QString& mountPoint, const QString& fsType);

@@ -1,13 +1,12 @@
 // Case-insensitive comparison: Unicode case folding for equality and
-// substrings, QCollator sort keys for locale-aware order.
+// substrings, collation sort keys for locale-aware order.
 #pragma once
 
-#include <memory>
-
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 
-class QCollator;
+struct UCollator;
 
 namespace lirra {
 
@@ -17,20 +16,24 @@ bool SameText(const QString& a, const QString& b);
 bool ContainsText(const QString& haystack, const QString& needle);
 qsizetype IndexOfText(const QString& haystack, const QString& needle, qsizetype from = 0);
 
-// Locale-aware, case-insensitive order. Not thread-safe: one per thread.
+// Locale-aware, case-insensitive order (the collation QCollator uses, through
+// ICU directly, because sort keys are needed as bytes). Not thread-safe: one
+// per thread.
 class TextSorter {
 public:
     TextSorter();  // the system locale
+    explicit TextSorter(const QLocale& locale);
     ~TextSorter();
     TextSorter(const TextSorter&) = delete;
     TextSorter& operator=(const TextSorter&) = delete;
 
     int Compare(const QString& a, const QString& b) const;  // <0, 0, >0
-    // Keys compare (as bytes, with operator<) in the order Compare gives.
+    // Keys compare (as bytes, with operator<) in the order Compare gives;
+    // texts that differ only in case have equal keys.
     QByteArray SortKey(const QString& s) const;
 
 private:
-    std::unique_ptr<QCollator> collator_;
+    UCollator* collator_ = nullptr;  // owned; null when ICU has no collator
 };
 
 }  // namespace lirra

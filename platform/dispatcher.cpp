@@ -1,0 +1,140 @@
+#include "platform/dispatcher.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include <QThread>
+
+namespace lirra {
+
+namespace {
+
+// How often ServeUntil asks `done()` when no step comes.
+constexpr auto kServePoll = std::chrono::milliseconds(2);
+
+// A synchronous hand-over: the worker waits until `finished`.
+struct Completion {
+    bool finished = false;  // guarded by State::mutex
+    bool ran = false;       // guarded by State::mutex
+};
+
+struct Pending {
+    std::function<void()> step;
+    std::shared_ptr<Completion> completion;  // null for queued steps
+};
+
+}  // namespace
+
+// Everything a worker touches while it waits; shared so that it outlives the
+// dispatcher if a worker is still between its wake-up and its return.
+struct Dispatcher::State {
+    std::mutex mutex;
+    std::condition_variable changed;  // a step finished, a step came, or the close
+    std::deque<Pending> pending;      // guarded by mutex
+    bool closed = false;              // guarded by mutex
+    bool wakePosted = false;          // guarded by mutex: a RunPending is on its way
+};
+
+Dispatcher::Dispatcher(QObject* parent) : QObject(parent), state_(std::make_shared<State>()) {}
+
+Dispatcher::~Dispatcher() { Close(); }
+
+bool Dispatcher::OnUiThread() const { return QThread::currentThread() == thread(); }
+
+bool Dispatcher::IsClosed() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->closed;
+}
+
+bool Dispatcher::Synchronize(std::function<void()> step) {
+    if (OnUiThread()) {
+        if (IsClosed()) return false;
+        step();
+        return true;
+    }
+    const std::shared_ptr<State> state = state_;
+    auto completion = std::make_shared<Completion>();
+    {
+        std::unique_lock lock(state->mutex);
+        if (state->closed) return false;
+        state->pending.push_back({std::move(step), completion});
+        state->changed.notify_all();
+        if (!state->wakePosted) {
+            state->wakePosted = true;
+            lock.unlock();
+            PostWake();
+            lock.lock();
+        }
+        state->changed.wait(lock, [&] { return completion->finished; });
+    }
+    return completion->ran;
+}
+
+void Dispatcher::Queue(std::function<void()> step) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->closed) return;
+        state_->pending.push_back({std::move(step), nullptr});
+        state_->changed.notify_all();
+        if (state_->wakePosted) return;
+        state_->wakePosted = true;
+    }
+    PostWake();
+}
+
+void Dispatcher::PostWake() {
+    QMetaObject::invokeMethod(this, &Dispatcher::RunPending, Qt::QueuedConnection);
+}
+
+void Dispatcher::RunPending() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->wakePosted = false;
+    }
+    // One step at a time, so that a step that spins a nested event loop (a
+    // message box) does not reorder the ones after it.
+    for (;;) {
+        Pending next;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->pending.empty()) return;
+            next = std::move(state_->pending.front());
+            state_->pending.pop_front();
+        }
+        next.step();
+        if (next.completion) {
+            std::lock_guard lock(state_->mutex);
+            next.completion->finished = true;
+            next.completion->ran = true;
+            state_->changed.notify_all();
+        }
+    }
+}
+
+void Dispatcher::Close() {
+    std::deque<Pending> dropped;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->closed = true;
+        dropped.swap(state_->pending);
+        for (Pending& p : dropped) {
+            if (p.completion) p.completion->finished = true;
+        }
+        state_->changed.notify_all();
+    }
+    // The dropped steps are destroyed here, outside the lock: their captures
+    // may own anything.
+}
+
+void Dispatcher::ServeUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        RunPending();
+        std::unique_lock lock(state_->mutex);
+        if (state_->pending.empty()) state_->changed.wait_for(lock, kServePoll);
+    }
+    RunPending();
+}
+
+}  // namespace lirra

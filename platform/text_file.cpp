@@ -1,0 +1,97 @@
+#include "platform/text_file.h"
+
+
+#include <algorithm>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "platform/code_page.h"
+#include "platform/system_language.h"
+
+namespace lirra {
+
+namespace {
+
+bool StartsWith(const QByteArray& bytes, const char* mark, qsizetype length) {
+    return bytes.size() >= length && std::equal(mark, mark + length, bytes.constData());
+}
+
+QString DecodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+}  // namespace
+
+QByteArray AnsiCodePageFor(int languageId) {
+    return AnsiCodePageName(languageId);
+}
+
+QString DecodeText(const QByteArray& bytes, int languageId) {
+    if (StartsWith(bytes, "\xEF\xBB\xBF", 3))
+        return DecodeWith(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
+    if (StartsWith(bytes, "\xFF\xFE", 2))
+        return DecodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
+    if (StartsWith(bytes, "\xFE\xFF", 2))
+        return DecodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return text;
+    if (languageId < 0) languageId = SystemLanguageId();
+    return DecodeCodePage(bytes, AnsiCodePageFor(languageId));
+}
+
+QString ReadTextFile(const QString& path, int languageId) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return DecodeText(file.readAll(), languageId);
+}
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\r' && c != u'\n') continue;
+        lines.append(QString(data + start, i - start));
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < size) lines.append(QString(data + start, size - start));
+    return lines;
+}
+
+QStringList ReadTextLines(const QString& path, int languageId) {
+    return SplitLines(ReadTextFile(path, languageId));
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
+    qsizetype estimate = 3;
+    for (const QString& line : lines) estimate += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(estimate + estimate / 4);
+    bytes.append("\xEF\xBB\xBF", 3);
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    for (const QString& line : lines) {
+        bytes.append(encoder.encode(line));
+        bytes.append("\r\n", 2);
+    }
+    return WriteFileAtomically(path, bytes, error);
+}
+
+}  // namespace lirra

@@ -1,0 +1,152 @@
+#include "platform/text_file.h"
+
+#include <chrono>
+#include <csignal>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/file_system.h"
+#include "tests/support/temp_folders.h"
+
+namespace lirra {
+namespace {
+
+using test::TempFolder;
+
+QByteArray Bytes(const char* text) { return QByteArray(text); }
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct DecodeCase {
+    const char* name;
+    QByteArray bytes;
+    int languageId;
+    QString expected;
+};
+
+TEST(DecodeTextTest, SelectsEncodingByMarkThenUtf8ThenCodePage) {
+    const DecodeCase cases[] = {
+        {"utf8 mark", Bytes("\xEF\xBB\xBF" "a\xC3\xA9"), 2052, QStringLiteral("aé")},
+        {"utf16le mark", QByteArray("\xFF\xFE" "a\0\x2D\x4E", 6), 1033, QStringLiteral("a中")},
+        {"utf16be mark", QByteArray("\xFE\xFF\0a\x4E\x2D", 6), 1033, QStringLiteral("a中")},
+        {"utf8 without mark wins over code page", Bytes("\xE4\xB8\xAD\xE6\x96\x87"), 1033,
+         QStringLiteral("中文")},
+        {"gb18030", Bytes("\xD6\xD0\xCE\xC4 abc"), 2052, QStringLiteral("中文 abc")},
+        {"gb18030 four-byte", Bytes("\x90\x30\x81\x30"), 4100, QString::fromUcs4(U"\U00010000", 1)},
+        {"big5 for taiwan", Bytes("\xA4\xA4\xA4\xE5"), 1028, QStringLiteral("中文")},
+        {"windows-1252", Bytes("Caf\xE9 \x80 \x93q\x94"), 1033, QStringLiteral("Café € “q”")},
+        {"windows-1252 undefined byte", Bytes("a\x81" "b"), 1031, QStringLiteral("a\uFFFDb")},
+        {"shift-jis", Bytes("\x82\xA0\x82\xA2"), 1041, QStringLiteral("あい")},
+        {"windows-1251", Bytes("\xCF\xF0\xE8\xE2\xE5\xF2"), 1049, QStringLiteral("Привет")},
+        {"truncated gb18030", Bytes("a\xD6"), 2052, QStringLiteral("a\uFFFD")},
+        {"empty", QByteArray(), 2052, QString()},
+    };
+    for (const DecodeCase& c : cases) {
+        EXPECT_EQ(DecodeText(c.bytes, c.languageId), c.expected) << c.name;
+    }
+}
+
+TEST(DecodeTextTest, CodePageOfLanguage) {
+    const std::pair<int, const char*> cases[] = {
+        {2052, "GB18030"}, {4100, "GB18030"}, {1028, "CP950"}, {3076, "CP950"}, {5124, "CP950"},
+        {1041, "CP932"},   {1042, "CP949"},   {1049, "CP1251"}, {1058, "CP1251"}, {3098, "CP1251"},
+        {1050, "CP1250"},  {2074, "CP1250"},  {1045, "CP1250"}, {1029, "CP1250"}, {1032, "CP1253"},
+        {1055, "CP1254"},  {1091, "CP1254"},  {2115, "CP1251"}, {1037, "CP1255"}, {1025, "CP1256"},
+        {1065, "CP1256"},  {1063, "CP1257"},  {1054, "CP874"},  {1066, "CP1258"}, {1033, "CP1252"},
+        {1031, "CP1252"},  {3082, "CP1252"},  {0, "CP1252"},
+    };
+    for (const auto& [id, page] : cases) EXPECT_EQ(AnsiCodePageFor(id), QByteArray(page)) << id;
+}
+
+TEST(SplitLinesTest, BreaksAtEveryLineEnd) {
+    const std::pair<QString, QStringList> cases[] = {
+        {QString(), {}},
+        {QStringLiteral("a"), {QStringLiteral("a")}},
+        {QStringLiteral("a\r\nb\nc\rd"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}},
+        {QStringLiteral("a\n"), {QStringLiteral("a")}},
+        {QStringLiteral("a\n\n"), {QStringLiteral("a"), QString()}},
+        {QStringLiteral("\r\n"), {QString()}},
+        {QStringLiteral("a\r\r\nb"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {QStringLiteral("a\n\rb"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+    };
+    for (const auto& [text, lines] : cases) EXPECT_EQ(SplitLines(text), lines) << text.toStdString();
+}
+
+TEST(TextFileTest, MissingOrUnreadableFileReadsEmpty) {
+    TempFolder folder;
+    EXPECT_EQ(ReadTextFile(folder.file(QStringLiteral("missing.txt"))), QString());
+    EXPECT_EQ(ReadTextFile(folder.makeDir(QStringLiteral("a folder"))), QString());
+    EXPECT_TRUE(ReadTextLines(folder.file(QStringLiteral("missing.txt"))).isEmpty());
+}
+
+TEST(TextFileTest, WritesUtf8WithMarkAndCrLfAndReadsItBack) {
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("list.m3u8"));
+    const QStringList lines{QStringLiteral("#EXTM3U"), QString(), QStringLiteral("/音乐/a b.flac")};
+    ASSERT_TRUE(WriteTextLines(path, lines));
+    EXPECT_EQ(ReadBytes(path), Bytes("\xEF\xBB\xBF#EXTM3U\r\n\r\n/\xE9\x9F\xB3\xE4\xB9\x90/a b.flac\r\n"));
+    EXPECT_EQ(ReadTextLines(path, 2052), lines);
+
+    ASSERT_TRUE(WriteTextLines(path, {}));
+    EXPECT_EQ(ReadBytes(path), Bytes("\xEF\xBB\xBF"));
+    EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
+}
+
+TEST(TextFileTest, FailedWriteLeavesOldFileAndReportsWhy) {
+    TempFolder folder;
+    const QString blocker = folder.writeFile(QStringLiteral("not-a-folder"), "old");
+    QString error;
+    EXPECT_FALSE(WriteFileAtomically(blocker + QStringLiteral("/x.txt"), "new", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(WriteTextLines(folder.file(QStringLiteral("missing/x.txt")), {QStringLiteral("a")}));
+    EXPECT_EQ(ReadBytes(blocker), Bytes("old"));
+}
+
+// A full disk, simulated with the file size limit (which binds root too):
+// the new content does not fit, and the target keeps its old content.
+TEST(TextFileTest, WriteThatRunsOutOfSpaceLeavesOldFile) {
+    TempFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("list.m3u8"), "old content");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteFileAtomically(path, QByteArray(64 * 1024, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(path), Bytes("old content"));
+    EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
+}
+
+// A playlist of 100,000 entries (about 5 MB) is written and read back in
+// well under the time a user would notice; a quadratic step would not be.
+TEST(TextFileTest, LargePlaylistRoundTripIsFast) {
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("big.m3u8"));
+    QStringList lines;
+    lines.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        lines.append(QStringLiteral("/home/user/Music/Some Artist/Some Album/%1 Track title.flac").arg(i, 5, 10, QLatin1Char('0')));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WriteTextLines(path, lines));
+    const QStringList read = ReadTextLines(path);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(read, lines);
+    EXPECT_GT(QFileInfo(path).size(), 5'000'000);
+    EXPECT_LT(ms, 3000);
+    RecordProperty("round_trip_ms", static_cast<int>(ms));
+}
+
+}  // namespace
+}  // namespace lirra
