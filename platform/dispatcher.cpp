@@ -5,7 +5,13 @@
 #include <deque>
 #include <mutex>
 
+#include <QSocketNotifier>
 #include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace lirra {
 
@@ -35,9 +41,49 @@ struct Dispatcher::State {
     std::deque<Pending> pending;      // guarded by mutex
     bool closed = false;              // guarded by mutex
     bool wakePosted = false;          // guarded by mutex: a RunPending is on its way
+
+    // The user-interface thread's event loop is woken through a pipe rather
+    // than a posted event: workers then allocate nothing that the loop frees,
+    // and the hand-over is plain system calls that sanitizers understand.
+    int wakeRead = -1;
+    int wakeWrite = -1;
+
+    State() {
+#ifdef Q_OS_UNIX
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+            wakeRead = fds[0];
+            wakeWrite = fds[1];
+        }
+#endif
+    }
+    ~State() {
+#ifdef Q_OS_UNIX
+        if (wakeRead >= 0) close(wakeRead);
+        if (wakeWrite >= 0) close(wakeWrite);
+#endif
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // Empties the pipe (user-interface thread).
+    void ClearWake() const {
+#ifdef Q_OS_UNIX
+        char buffer[64];
+        while (read(wakeRead, buffer, sizeof buffer) > 0) {
+        }
+#endif
+    }
 };
 
-Dispatcher::Dispatcher(QObject* parent) : QObject(parent), state_(std::make_shared<State>()) {}
+Dispatcher::Dispatcher(QObject* parent) : QObject(parent), state_(std::make_shared<State>()) {
+    if (state_->wakeRead < 0) return;
+    auto* notifier = new QSocketNotifier(state_->wakeRead, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        state_->ClearWake();
+        RunPending();
+    });
+}
 
 Dispatcher::~Dispatcher() { Close(); }
 
@@ -85,6 +131,14 @@ void Dispatcher::Queue(std::function<void()> step) {
 }
 
 void Dispatcher::PostWake() {
+#ifdef Q_OS_UNIX
+    if (state_->wakeWrite >= 0) {
+        // A full pipe already holds a wake-up: nothing is lost.
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(state_->wakeWrite, &byte, 1);
+        return;
+    }
+#endif
     QMetaObject::invokeMethod(this, &Dispatcher::RunPending, Qt::QueuedConnection);
 }
 
