@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   # window, painting, D-Bus
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # collation sort keys (Qt links the same ICU)
+  libicu-dev
   # decoding and sound output
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsdl2-dev
   # tags and pictures, HTTP
