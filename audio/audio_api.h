@@ -40,6 +40,9 @@ typedef BASS_DWORD HPLUGIN;  /* 0 = none */
 /* BASS_StreamGetFilePosition modes */
 #define BASS_FILEPOS_END 2
 
+/* BASS_ChannelGetData: the length argument is a byte count with no flag bits */
+#define BASS_DATA_FLAGS 0xF0000000u
+
 /* Error value of length and position queries */
 #define BASS_QWORD_ERROR ((BASS_QWORD)-1)
 

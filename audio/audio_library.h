@@ -35,6 +35,85 @@ struct AudioApi {
     double (*BASS_ChannelBytes2Seconds)(BASS_DWORD handle, BASS_QWORD pos) = nullptr;
     BASS_QWORD (*BASS_ChannelSeconds2Bytes)(BASS_DWORD handle, double pos) = nullptr;
     BASS_BOOL (*BASS_ChannelGetInfo)(BASS_DWORD handle, BASS_CHANNELINFO* info) = nullptr;
+    BASS_DWORD (*BASS_GetConfig)(BASS_DWORD option) = nullptr;
+    // Decode-only streams: the next `length` bytes of PCM; (DWORD)-1 at the end.
+    BASS_DWORD (*BASS_ChannelGetData)(BASS_DWORD handle, void* buffer, BASS_DWORD length) = nullptr;
 };
+
+// Owns the engine module (or a scripted table standing in for it) and calls
+// its operations. Load, start and free on the user-interface thread; the call
+// wrappers are safe from any thread once loaded, as the engine's operations are.
+class AudioLibrary {
+public:
+    // `moduleName` empty: the platform's name for the module, "libbass.so".
+    // A plain name leaves the search to the system (the executable's RUNPATH,
+    // $ORIGIN, finds the one beside it); a path loads that file.
+    explicit AudioLibrary(QString moduleName = QString());
+    ~AudioLibrary();
+    AudioLibrary(const AudioLibrary&) = delete;
+    AudioLibrary& operator=(const AudioLibrary&) = delete;
+
+    // For the message "Can't run without libbass.so".
+    const QString& ModuleFileName() const { return moduleName_; }
+
+    // Loads the module and looks up every operation by name; a name the module
+    // lacks stays absent. True when loaded, also when loaded before.
+    bool LoadAudioLibrary();
+    // Tests: use `api` instead of the module; counts as loaded.
+    void BindScripted(const AudioApi& api);
+    bool IsLoaded() const { return loaded_; }
+    const AudioApi& Api() const { return api_; }
+
+    // Device buffer 200 ms, default device at 44100 Hz 16-bit, then a playback
+    // buffer of 1000 ms. False when the device cannot be started.
+    bool StartOutput(void* window);
+    // Loads one add-on and appends each of its formats' pattern text + ";" to
+    // `pluginExts`. False when it did not load.
+    bool LoadAddOn(const QString& path, QString& pluginExts);
+    // Loads every existing file "libbass*.so" in `pluginDir`, in the file
+    // system's order. "libbass_tak.so" needs "libtak_deco_lib.so" in `exeDir`.
+    void LoadAddOns(const QString& pluginDir, const QString& exeDir, QString& pluginExts);
+    // Frees the add-ons when the output was started, then the output, then
+    // unloads the module.
+    void FreeAudioLibrary(bool audioReady);
+
+    // One wrapper per operation; an absent operation gives its failure value.
+    BASS_BOOL BASS_SetConfig(BASS_DWORD option, BASS_DWORD value) const;
+    BASS_DWORD BASS_GetConfig(BASS_DWORD option) const;
+    BASS_BOOL BASS_Init(int device, BASS_DWORD freq, BASS_DWORD flags, void* window,
+                        const void* clsid) const;
+    BASS_BOOL BASS_Free() const;
+    HPLUGIN BASS_PluginLoad(const void* file, BASS_DWORD flags) const;
+    const BASS_PLUGININFO* BASS_PluginGetInfo(HPLUGIN handle) const;
+    BASS_BOOL BASS_PluginFree(HPLUGIN handle) const;
+    HSTREAM BASS_StreamCreateFile(BASS_BOOL mem, const void* file, BASS_QWORD offset,
+                                  BASS_QWORD length, BASS_DWORD flags) const;
+    BASS_BOOL BASS_StreamFree(HSTREAM handle) const;
+    BASS_QWORD BASS_StreamGetFilePosition(HSTREAM handle, BASS_DWORD mode) const;
+    BASS_BOOL BASS_ChannelPlay(BASS_DWORD handle, BASS_BOOL restart) const;
+    BASS_BOOL BASS_ChannelPause(BASS_DWORD handle) const;
+    BASS_BOOL BASS_ChannelStop(BASS_DWORD handle) const;
+    BASS_DWORD BASS_ChannelIsActive(BASS_DWORD handle) const;
+    BASS_QWORD BASS_ChannelGetLength(BASS_DWORD handle, BASS_DWORD mode) const;
+    BASS_QWORD BASS_ChannelGetPosition(BASS_DWORD handle, BASS_DWORD mode) const;
+    BASS_BOOL BASS_ChannelSetPosition(BASS_DWORD handle, BASS_QWORD pos, BASS_DWORD mode) const;
+    double BASS_ChannelBytes2Seconds(BASS_DWORD handle, BASS_QWORD pos) const;
+    BASS_QWORD BASS_ChannelSeconds2Bytes(BASS_DWORD handle, double pos) const;
+    BASS_BOOL BASS_ChannelGetInfo(BASS_DWORD handle, BASS_CHANNELINFO* info) const;
+    BASS_DWORD BASS_ChannelGetData(BASS_DWORD handle, void* buffer, BASS_DWORD length) const;
+
+    // Opens a file by its path (passed as UTF-16 with BASS_UNICODE added).
+    HSTREAM StreamCreateFile(const QString& path, BASS_DWORD flags) const;
+
+private:
+    QString moduleName_;
+    void* module_ = nullptr;
+    bool loaded_ = false;
+    AudioApi api_;
+};
+
+// The playable file patterns: the built-in ones, then `pluginExts` without any
+// "*.mp4;" (compared without regard to case), then "*.ogg;*.cue;".
+QString BuildMediaFilter(QString pluginExts);
 
 }  // namespace lirra

@@ -1,0 +1,49 @@
+// The module's one engine: settings, the output device, the stream and add-on
+// tables. Every exported operation goes through it. Thread-safe.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "audio/audio_api.h"
+#include "audio/engine/addon_registry.h"
+#include "audio/engine/handle_table.h"
+#include "audio/engine/output_device.h"
+#include "audio/engine/stream.h"
+
+namespace lirra::engine {
+
+class Engine {
+public:
+    static Engine& Instance();
+    ~Engine();
+
+    // Settings, in milliseconds.
+    std::atomic<int> playbackBufferMs{500};
+    std::atomic<int> deviceBufferMs{100};
+
+    bool Init(int device);
+    bool Free();
+    bool OutputReady() const { return device_.IsOpen(); }
+
+    // 0 when the file cannot be decoded, or when a playing stream is asked for
+    // before the output is started.
+    HSTREAM CreateStream(const std::string& path, BASS_DWORD flags);
+    bool FreeStream(HSTREAM handle);
+    std::shared_ptr<Stream> FindStream(BASS_DWORD handle) const { return streams_.Find(handle); }
+
+    AddonRegistry& Addons() { return addons_; }
+
+private:
+    Engine();
+    static void Release(const std::shared_ptr<Stream>& stream, OutputDevice& device);
+
+    std::mutex lifecycle_;  // Init, Free and attaching new streams to the device
+    OutputDevice device_;
+    HandleTable<Stream> streams_{1};
+    AddonRegistry addons_;
+};
+
+}  // namespace lirra::engine

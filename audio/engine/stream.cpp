@@ -1,0 +1,227 @@
+#include "audio/engine/stream.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "audio/engine/device_format.h"
+
+namespace lirra::engine {
+namespace {
+
+// Source frames decoded per call: small enough to keep seeks responsive.
+constexpr int64_t kDecodeChunkFrames = 4096;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+Stream::Stream(std::unique_ptr<PcmSource> source, StreamOrigin origin, bool decodeOnly)
+    : decodeOnly_(decodeOnly),
+      origin_(std::move(origin)),
+      format_(source->Format()),
+      length_(source->LengthFrames()),
+      source_(std::move(source)) {
+    if (!decodeOnly_) {
+        toDevice_.Configure(SampleLayout{AV_SAMPLE_FMT_S16, format_.sampleRate, format_.channels},
+                            kDeviceRate, kDeviceChannels);
+        scratch_.resize(static_cast<size_t>(kDecodeChunkFrames * format_.channels));
+    }
+}
+
+Stream::~Stream() { Close(); }
+
+bool Stream::Play(bool restart, int bufferMs) {
+    if (decodeOnly_ || !toDevice_.IsConfigured()) return false;
+    if (restart && !SetPositionFrames(0)) return false;
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    if (ringCapacity_ == 0) {
+        ringCapacity_ = static_cast<size_t>(std::max(bufferMs, 10)) * kDeviceRate / 1000;
+        ring_.Reset(ringCapacity_, kDeviceChannels);
+    }
+    state_ = State::Playing;
+    if (!thread_.joinable()) thread_ = std::thread([this] { DecoderLoop(); });
+    wake_.notify_one();
+    return true;
+}
+
+bool Stream::Pause() {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Playing || finished_) return false;
+    state_ = State::Paused;
+    return true;
+}
+
+bool Stream::Stop() {
+    if (decodeOnly_) return false;
+    int64_t heard = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::Stopped) return true;
+        state_ = State::Stopped;
+        if (finished_) return true;
+        heard = base_ + DeviceToSourceFrames(HeardDeviceFrames(NowNs()));
+    }
+    // What was buffered but not heard is decoded again on the next play.
+    SetPositionFrames(length_ >= 0 ? std::min(heard, length_) : heard);
+    return true;
+}
+
+void Stream::Close() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        state_ = State::Stopped;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+int Stream::Activity() const {
+    if (decodeOnly_) return decodeEnded_.load() ? BASS_ACTIVE_STOPPED : BASS_ACTIVE_PLAYING;
+    std::lock_guard lock(mutex_);
+    if (finished_) return BASS_ACTIVE_STOPPED;
+    switch (state_) {
+        case State::Playing: return BASS_ACTIVE_PLAYING;
+        case State::Paused: return BASS_ACTIVE_PAUSED;
+        case State::Stopped: break;
+    }
+    return BASS_ACTIVE_STOPPED;
+}
+
+int64_t Stream::DeviceToSourceFrames(int64_t deviceFrames) const {
+    return deviceFrames * format_.sampleRate / kDeviceRate;
+}
+
+int64_t Stream::HeardDeviceFrames(int64_t nowNs) const {
+    if (mixedTotal_ == 0) return 0;
+    // The device plays what it was handed one latency later; between two
+    // callbacks the time since the last one tells how far it got.
+    const int64_t sinceMix = std::max<int64_t>(0, (nowNs - lastMixNs_) * kDeviceRate / 1000000000);
+    const int64_t heard = mixedTotal_ - latency_ + std::min<int64_t>(sinceMix, latency_);
+    return std::clamp<int64_t>(heard, 0, mixedData_);
+}
+
+int64_t Stream::PositionFrames() const {
+    if (decodeOnly_) return decodedFrames_.load();
+    std::lock_guard lock(mutex_);
+    const int64_t position = base_ + DeviceToSourceFrames(HeardDeviceFrames(NowNs()));
+    return length_ >= 0 ? std::min(position, length_) : position;
+}
+
+bool Stream::SetPositionFrames(int64_t frame) {
+    if (frame < 0 || (length_ >= 0 && frame > length_)) return false;
+    std::lock_guard decoding(decoderMutex_);
+    if (!source_->Seek(frame)) return false;
+    carry_.clear();
+    toDevice_.Reset();
+    sourceEnded_ = false;
+    decodedFrames_ = frame;
+    decodeEnded_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        ring_.Clear();
+        base_ = frame;
+        mixedData_ = 0;
+        mixedTotal_ = 0;
+        lastMixNs_ = 0;
+        endQueued_ = false;
+        finished_ = false;
+    }
+    wake_.notify_one();
+    return true;
+}
+
+int64_t Stream::ReadDecoded(int16_t* pcm, int64_t frames) {
+    if (!decodeOnly_) return -1;
+    if (frames <= 0) return 0;
+    std::lock_guard decoding(decoderMutex_);
+    const int64_t n = source_->Read(pcm, frames);
+    if (n <= 0) {
+        decodeEnded_ = true;
+        return n;
+    }
+    decodedFrames_ += n;
+    return n;
+}
+
+void Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs) {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Playing || finished_) return;
+        latency_ = latencyFrames;
+        const size_t mixed = ring_.PopInto(mix, frames);
+        mixedData_ += static_cast<int64_t>(mixed);
+        mixedTotal_ += static_cast<int64_t>(mixed);
+        if (mixed > 0) lastMixNs_ = nowNs;
+        if (mixed < frames && endQueued_) {
+            // Count the silence after the last sample until that sample has
+            // left the device: only then has the stream been heard to its end.
+            mixedTotal_ += static_cast<int64_t>(frames - mixed);
+            lastMixNs_ = nowNs;
+            if (mixedTotal_ - mixedData_ >= latency_) {
+                finished_ = true;
+                state_ = State::Stopped;
+            }
+        }
+    }
+    wake_.notify_one();
+}
+
+void Stream::DecoderLoop() {
+    std::unique_lock lock(mutex_);
+    while (!closed_) {
+        // Refill once a quarter of the ring has been played.
+        wake_.wait(lock, [this] {
+            return closed_ || (state_ != State::Stopped && !endQueued_ &&
+                               ring_.FreeFrames() >= std::max<size_t>(ringCapacity_ / 4, 1));
+        });
+        if (closed_) break;
+        lock.unlock();
+        FillRing();
+        lock.lock();
+    }
+}
+
+void Stream::FillRing() {
+    std::lock_guard decoding(decoderMutex_);
+    size_t room = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_ || state_ == State::Stopped || endQueued_) return;
+        room = ring_.FreeFrames();
+    }
+    const auto carried = [this] { return carry_.size() / kDeviceChannels; };
+    while (!sourceEnded_ && carried() < room) {
+        const int64_t wanted = std::min<int64_t>(
+            kDecodeChunkFrames,
+            std::max<int64_t>(1, DeviceToSourceFrames(static_cast<int64_t>(room - carried()))));
+        const int64_t n = source_->Read(scratch_.data(), wanted);
+        if (n <= 0) {
+            // The end, or a decoding failure: what was decoded still plays.
+            toDevice_.Flush(carry_);
+            sourceEnded_ = true;
+            break;
+        }
+        if (toDevice_.IsIdentity()) {
+            carry_.insert(carry_.end(), scratch_.begin(),
+                          scratch_.begin() + n * format_.channels);
+        } else {
+            const auto* planes = reinterpret_cast<const uint8_t*>(scratch_.data());
+            if (!toDevice_.Convert(&planes, static_cast<int>(n), carry_)) {
+                sourceEnded_ = true;
+                break;
+            }
+        }
+    }
+    std::lock_guard lock(mutex_);
+    const size_t pushed = ring_.Push(carry_.data(), carried());
+    carry_.erase(carry_.begin(), carry_.begin() + static_cast<std::ptrdiff_t>(pushed * kDeviceChannels));
+    if (sourceEnded_ && carry_.empty()) endQueued_ = true;
+}
+
+}  // namespace lirra::engine

@@ -1,0 +1,57 @@
+#include "tests/audio/audio_fixtures.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include "tests/support/temp_folders.h"
+
+namespace lirra::test {
+
+bool RunFfmpeg(const QStringList& args) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                             QStringLiteral("-nostdin")} +
+                     args);
+    if (!ffmpeg.waitForFinished(120000)) return false;
+    return ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+QString Encode(const QString& input, const QString& output, const QStringList& codecArgs) {
+    const bool ok = RunFfmpeg(QStringList{QStringLiteral("-i"), input} + codecArgs + QStringList{output});
+    return ok && QFile::exists(output) ? output : QString();
+}
+
+QString MakeToneAfterSilence(const QString& output, double seconds, double toneAt,
+                             const QStringList& codecArgs) {
+    const QString source =
+        QStringLiteral("aevalsrc=if(gte(t\\,%1)\\,0.5*sin(2*PI*1000*t)\\,0)|"
+                       "if(gte(t\\,%1)\\,0.5*sin(2*PI*1000*t)\\,0):s=44100:d=%2")
+            .arg(toneAt)
+            .arg(seconds);
+    const bool ok = RunFfmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                          QStringLiteral("-i"), source} +
+                              codecArgs + QStringList{output});
+    return ok && QFile::exists(output) ? output : QString();
+}
+
+AudioLibrary& BuiltEngine() {
+    static AudioLibrary audio(BuildBinDir() + QStringLiteral("libbass.so"));
+    audio.LoadAudioLibrary();
+    return audio;
+}
+
+QList<qint16> DecodeAll(const AudioLibrary& audio, quint32 stream) {
+    QList<qint16> samples;
+    QByteArray chunk(64 * 1024, '\0');
+    while (true) {
+        const BASS_DWORD got = audio.BASS_ChannelGetData(stream, chunk.data(),
+                                                         static_cast<BASS_DWORD>(chunk.size()));
+        if (got == static_cast<BASS_DWORD>(-1) || got == 0) break;
+        const auto* pcm = reinterpret_cast<const qint16*>(chunk.constData());
+        samples.append(QList<qint16>(pcm, pcm + got / 2));
+    }
+    return samples;
+}
+
+}  // namespace lirra::test
