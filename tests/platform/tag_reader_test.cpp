@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"vorbis", "ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, &kVorbis},
         FormatCase{"mp4", "m4a", {QStringLiteral("-c:a"), QStringLiteral("aac")}, &kMp4},
         FormatCase{"asf", "wma", {QStringLiteral("-c:a"), QStringLiteral("wmav2")}, &kAsf}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FormatCase>& param) { return std::string(param.param.name); });
 
 TEST(TagReader, UntaggedDamagedAndMissingFilesLoadNothing) {
     test::TempFolder dir;
