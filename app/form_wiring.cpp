@@ -13,6 +13,13 @@ void TForm1::WireHandlers() {
     // Playlists and lists
 
     // Folder browser and scan
+    edFolder.OnChange = [this] { edFolderTyping(); };
+    lvFolder.OnMouseDown = [this](TMouseButton b, QPointF p) { lvFolderMouseDown(b, p); };
+    lvFolder.OnMouseUp = [this](TMouseButton b, QPointF p) { lvFolderMouseUp(b, p); };
+    lvFolder.OnChange = [this] { lvFolderChange(); };
+    cbLock.OnChange = [this] { cbLockChange(); };
+    cbAll.OnChange = [this] { cbAllChange(); };
+    btnScan.OnClick = [this] { btnScanClick(); };
 
     // Options menu
 

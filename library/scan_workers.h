@@ -51,6 +51,9 @@ public:
         PlaylistEntrySet entries;
     };
     FilingIndex Filing;
+    // Playlists were added while the lists were in their update bracket: the
+    // playlist list is sorted once when the bracket closes, not per folder.
+    bool PlaylistSortPending = false;
 
 private:
     struct Worker {

@@ -1,0 +1,226 @@
+// The folder scan: one worker per folder tree walks it and hands each folder's
+// playable files to the user-interface thread, which files them into the track
+// list or, with "By directory", into one playlist file per folder.
+#include <utility>
+
+#include <QStringList>
+
+#include "app/main_form.h"
+#include "library/folder_scan.h"
+#include "library/playlist_file.h"
+#include "library/scan_workers.h"
+#include "library/track_entry.h"
+#include "platform/dispatcher.h"
+#include "platform/file_system.h"
+#include "platform/text_compare.h"
+#include "platform/text_file.h"
+#include "playorder/random_source.h"
+
+namespace lirra {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSearchIcon = u"searchtoolbutton"_s;
+
+// The playlist name a folder gives: its last component, or for the root of a
+// drive the drive's letter ("root" where drives have no letters).
+QString FolderPlaylistName(const QString& folder) {
+    if (IsDriveRoot(folder)) {
+#ifdef Q_OS_WIN
+        return folder.left(1);
+#else
+        return u"root"_s;
+#endif
+    }
+    const QString path = folder.left(folder.size() - 1);
+    return path.mid(LastPathDelimiter(path) + 1);
+}
+
+// The folder of an entry (of a segment's audio file), with a trailing separator.
+QString EntryFolder(const QString& entry) {
+    const QString path = EntryKindOf(entry) == kEntrySegment ? SplitSegment(entry).Path : entry;
+    return path.left(LastPathDelimiter(path) + 1);
+}
+
+// The track list's entries for the duplicate test, listed again only when
+// something other than the filing changed the list.
+PlaylistEntrySet& FilingEntries(ScanWorkers::FilingIndex& index, const TListView& list) {
+    if (!index.valid || index.itemsSerial != list.ItemsSerial()) {
+        index.entries = PlaylistEntrySet();
+        for (const TListItem& item : list.Items()) index.entries.Add(item.Detail);
+        index.valid = true;
+    }
+    return index.entries;
+}
+
+}  // namespace
+
+bool TForm1::Scanning() const { return btnGestureHint.Visible && btnGestureHint.StyleLookup == kSearchIcon; }
+
+void TForm1::UpdateScanCaption() {
+    const QString stopText = ChineseUI ? u"停止扫描"_s : u"Stop scanning"_s;
+    ListBox1.SetRowText(RowScan, Scanning() ? stopText : OptionRowText(RowScan, ChineseUI));
+}
+
+void TForm1::StopScanning() {
+    btnGestureHint.Visible = false;
+    if (Scans) Scans->RequestStop();
+    UpdateScanCaption();
+}
+
+void TForm1::WaitForScans() {
+    if (Scans) Scans->WaitAll();
+}
+
+void TForm1::AddFolder(const QString& folder) {
+    if (!Scans) Scans = std::make_shared<ScanWorkers>(Ui);
+    // The worker walks with copies taken now: it reads nothing of the window.
+    Dispatcher& ui = Ui;
+    Scans->Start([this, &ui, closing = Scans->ClosingFlag(), root = folder, media = MediaPatterns(MediaFilter),
+                  excluded = ExcludedFolders(ExcludeDirs)](const std::atomic<bool>& stop) {
+        // Runs `step` on the user-interface thread and waits; once the window
+        // is going the step is left out. False when the dispatcher closed.
+        auto handOver = [&](const std::function<void()>& step) {
+            return ui.Synchronize([&] {
+                if (!closing->load()) step();
+            });
+        };
+
+        int baseline = 0;
+        const bool started = handOver([&] {
+            baseline = MList.Count();
+            btnGestureHint.StyleLookup = kSearchIcon;
+            btnGestureHint.Visible = true;
+            UpdateScanCaption();
+            ListView1.BeginUpdate();
+            MList.BeginUpdate();
+        });
+        if (!started) return;
+
+        const bool walked = WalkFolderTree(root, media, excluded, stop, [&](const QStringList& files) {
+            bool filed = false;
+            handOver([&] {
+                // Whoever hid the indicator asked every scan to stop.
+                if (!btnGestureHint.Visible) Scans->RequestStop();
+                filed = AddFoundFiles(files);
+            });
+            return filed;
+        });
+
+        handOver([&] {
+            if (std::exchange(Scans->PlaylistSortPending, false)) Listview1Sort();
+            ListView1.EndUpdate();
+            MList.EndUpdate();
+        });
+        if (walked) handOver([&] { EndScan(baseline); });
+    });
+}
+
+bool TForm1::AddFoundFiles(const QStringList& files) {
+    if (files.isEmpty()) return true;
+    if (!Scans) Scans = std::make_shared<ScanWorkers>(Ui);
+    if (SelectedPlaylist < 0 || SelectedPlaylist >= ListView1.Count()) {
+        ListView1.EditItems().append({u"Newlist"_s, QString(), QString(), false});
+        SelectedPlaylist = ListView1.Count() - 1;
+        ListView1.SetItemIndex(SelectedPlaylist);
+    }
+    const QString folder = files.first().left(LastPathDelimiter(files.first()) + 1);
+    const QString fileCount = QString::number(files.size());
+
+    // "By directory": a folder becomes a playlist file of its own, unless the
+    // track list is empty or already holds the playlist of this folder.
+    if (Option(RowByDirectory) && MList.Count() > 0 &&
+        !SameText(ListView1.Items().at(SelectedPlaylist).Detail, folder)) {
+        QString target;
+        for (TListItem& list : ListView1.EditItems()) {
+            if (!SameText(list.Detail, folder)) continue;
+            target = PlaylistDir + list.Text + u".m3u8"_s;
+            list.ButtonText = fileCount;
+        }
+        if (target.isEmpty()) {
+            target = PlaylistDir + UniquePlaylistName(FolderPlaylistName(folder), false);
+            ListView1.EditItems().append({TitleFromPath(target), folder, fileCount, false});
+        }
+        CreateDirectories(PlaylistDir);
+        WriteTextLines(target, QStringList{u"#EXTM3U "_s + fileCount} + files);
+        ListQueuePos = -1;
+        // Inside a scan the rows are not shown until the bracket closes: sort then.
+        if (ListView1.Updating())
+            Scans->PlaylistSortPending = true;
+        else
+            Listview1Sort();
+        return true;
+    }
+
+    // Into the track list.
+    const bool wasEmpty = MList.Count() == 0;
+    ScanWorkers::FilingIndex& index = Scans->Filing;
+    PlaylistEntrySet& known = FilingEntries(index, MList);
+    int added = 0;
+    bool aborted = false;
+    for (const QString& file : files) {
+        if (!AppRunning) {
+            aborted = true;
+            break;
+        }
+        if (EntryKindOf(file) == kEntryCueSheet) {
+            const int segments = ReadCueSheet(file, &known);
+            if (segments > 0) {
+                added += segments;
+                ++CueSheetNo;
+            }
+        } else if (!known.IsDuplicate(file)) {
+            MList.EditItems().append({file.mid(LastPathDelimiter(file) + 1), file, QString(), false});
+            known.Add(file);
+            ++added;
+        }
+    }
+    index.itemsSerial = MList.ItemsSerial();
+    if (aborted) return false;
+    if (added == 0) return true;
+
+    if (wasEmpty) {
+        // The playlist the scan started takes its name from the scanned folder.
+        const QString base =
+            Option(RowByDirectory) ? FolderPlaylistName(folder) : ListView1.Items().at(SelectedPlaylist).Text;
+        PlaylistFile = PlaylistDir + UniquePlaylistName(base, false);
+        TListItem& playlist = ListView1.EditItems()[SelectedPlaylist];
+        playlist.Text = TitleFromPath(PlaylistFile);
+        playlist.Detail = EntryFolder(MList.Items().first().Detail);
+        ListQueuePos = -1;
+        Listview1Sort();
+    }
+    if (Playing && NowPlaying.Item) CurrentEntry = *NowPlaying.Item;
+    ListView1.EditItems()[SelectedPlaylist].ButtonText = QString::number(MList.Count());
+    PlaylistDirty = true;
+    return true;
+}
+
+void TForm1::EndScan(int baseline) {
+    // With several folders scanned at once the indicator stays until the last
+    // of them ends; the worker calling here still counts as running.
+    if (!Scans || Scans->Running() <= 1) {
+        btnGestureHint.Visible = false;
+        UpdateScanCaption();
+    }
+    if (MList.Count() == 0) MList.Visible = false;
+    // The window is closing: file nothing more, start nothing.
+    if (!AppRunning || MList.Count() <= baseline) return;
+
+    TrackQueuePos = -1;
+    if (Option(RowSort)) MListSort();
+    if (SelectedEntry == -1) {
+        SelectedEntry = Option(RowRandom) ? RandomBelow(Rng, MList.Count()) : 0;
+        MList.SetItemIndex(SelectedEntry);
+        btnPlay.Text = u"PLAY"_s;
+    } else if (MList.ItemIndex() >= 0) {
+        SelectedEntry = MList.ItemIndex();
+    }
+    if (Option(RowRandom)) NewTrackQueue();
+    SavePlaylist();
+    if (!Playing && Option(RowAutoPlay)) PlaySelected();
+}
+
+}  // namespace lirra

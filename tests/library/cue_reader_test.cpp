@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/window_fixture.h"
+#include "tests/library/scan_test_engine.h"
+
+namespace lirra {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QStringList Details(const TListView& list) {
+    QStringList details;
+    for (const TListItem& item : list.Items()) details.append(item.Detail);
+    return details;
+}
+
+class CueReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = &window.StartAndActivate();
+        test::BindLengthScript(form->Audio);
+        folder = window.folder.makeDir(u"M"_s);
+    }
+    QString Audio(const QString& name, double seconds) {
+        const QString path = window.folder.writeFile(u"M/"_s + name, "x");
+        test::ScriptLength(path, seconds);
+        return path;
+    }
+    QString Sheet(const QString& name, const QString& text) {
+        return window.folder.writeFile(u"M/"_s + name, text.toUtf8());
+    }
+
+    test::WindowFixture window;
+    TForm1* form = nullptr;
+    QString folder;
+};
+
+TEST_F(CueReader, WorkedExampleReplacesTheWholeFileRow) {
+    const QString live = Audio(u"Live.flac"_s, 487.9);
+    const QString sheet = Sheet(u"Live.cue"_s, uR"(FILE "Live.flac" WAVE
+TITLE "Live at Home"
+PERFORMER "Band"
+TRACK 01 AUDIO
+TITLE "Intro"
+INDEX 01 00:00:00
+TRACK 02 AUDIO
+TITLE "Song"
+PERFORMER "Guest"
+INDEX 00 04:10:20
+INDEX 01 04:12:00
+)"_s);
+    // The whole file is listed and selected, between two other rows.
+    form->MList.EditItems() = {{u"x"_s, u"/x.mp3"_s, {}, false},
+                               {u"Live.flac"_s, live.toUpper().replace(folder.toUpper(), folder), {}, false},
+                               {u"y"_s, u"/y.mp3"_s, {}, false}};
+    form->MList.SetItemIndex(1);
+    form->SelectedEntry = 1;
+    form->CueSheetNo = 1;
+    form->PlaylistDirty = false;
+
+    EXPECT_EQ(form->ReadCueSheet(sheet), 2);
+    const TListItems& items = form->MList.Items();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[2].Text, u"0101 Band - Intro"_s);
+    EXPECT_EQ(items[2].Detail, live + u"|0|2500*Live at Home"_s);
+    EXPECT_EQ(items[3].Text, u"0102 Guest - Song"_s);
+    EXPECT_EQ(items[3].Detail, live + u"|2500|4879*Live at Home"_s);
+    EXPECT_EQ(form->MList.ItemIndex(), 1);  // the row that took the removed row's place
+    EXPECT_TRUE(form->PlaylistDirty);
+
+    // Read again: nothing new.
+    EXPECT_EQ(form->ReadCueSheet(sheet), 0);
+    EXPECT_EQ(form->MList.Count(), 4);
+}
+
+TEST_F(CueReader, LongMixesAndMissingFiles) {
+    const QString mix = Audio(u"mix.wav"_s, 7200);
+    const QString sheet = Sheet(u"mix.cue"_s, uR"(FILE "mix.wav" WAVE
+TRACK 01 AUDIO
+INDEX 01 00:00:00
+TRACK 02 AUDIO
+INDEX 01 100:00:00
+FILE "missing.wav" WAVE
+TRACK 01 AUDIO
+INDEX 01 00:00:00
+)"_s);
+    form->CueSheetNo = 3;
+    EXPECT_EQ(form->ReadCueSheet(sheet), 2);
+    EXPECT_EQ(Details(form->MList), (QStringList{mix + u"|0|60000"_s, mix + u"|60000|72000"_s}));
+    EXPECT_EQ(form->MList.Items()[1].Text, u"0302 - mix 2"_s);
+
+    // A missing sheet, and a sheet whose first file is missing, add nothing.
+    EXPECT_EQ(form->ReadCueSheet(folder + u"none.cue"_s), 0);
+    EXPECT_EQ(form->ReadCueSheet(Sheet(u"gone.cue"_s, u"FILE \"gone.wav\" WAVE\nTRACK 01 AUDIO\n"_s)), 0);
+    EXPECT_EQ(form->MList.Count(), 2);
+}
+
+}  // namespace
+}  // namespace lirra
