@@ -9,8 +9,14 @@ void TForm1::WireHandlers() {
     btnMenu.OnClick = [this] { btnMenuClick(); };
 
     // Playback
+    btnPlay.OnClick = [this] { btnPlayClick(); };
+    btnNext.OnClick = [this] { btnNextClick(); };
+    btnPrev.OnClick = [this] { btnPrevClick(); };
+    TrackBar1.OnChange = [this] { TrackBar1Change(); };
 
     // Playlists and lists
+    MList.OnChange = [this] { MListChange(); };
+    ListView1.OnChange = [this] { ListView1Change(); };
 
     // Folder browser and scan
     edFolder.OnChange = [this] { edFolderTyping(); };

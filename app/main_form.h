@@ -237,7 +237,11 @@ public:
     // Play order (playorder/)
     // ------------------------------------------------------------------
     void Advance();
-    void NextIndex();
+    // Advance with the two options given: "next" takes Single track as off
+    // and Repeat as on.
+    void AdvanceWith(bool singleTrack, bool repeat);
+    // False when no slot was left and Advance was run instead.
+    bool NextIndex();
     void NextPlaylist();
     void PlaySelected();
     void ShuffleTracks();
@@ -321,6 +325,9 @@ public:
     int LrcNo = 0;
     int LrcLine = -1;
     int LrcShownLine = -1;
+    bool LrcLoaded = false;
+    QList<int> LrcTimes;   // ascending times of the lyric lines, tenths of a second
+    QStringList LrcTexts;  // their texts
 
     // ------------------------------------------------------------------
     // Cover (cover/)

@@ -1,0 +1,159 @@
+// The playback monitor on a real window model: the scripted engine is moved
+// position by position while the real worker thread ticks.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/playback_monitor_rules.h"
+#include "tests/audio/playback_fixture.h"
+
+namespace lirra::test {
+namespace {
+
+TEST(MonitorRules, LyricLineOfAPosition) {
+    const QList<int> times = {10, 20, 30};
+    struct Case {
+        int t;
+        int line;
+    };
+    const Case cases[] = {{-5, -1}, {0, -1}, {10, -1}, {11, 0}, {20, 0}, {21, 1}, {30, 1}, {31, 2}, {9999, 2}};
+    for (const Case& c : cases) EXPECT_EQ(LyricLineAt(times, c.t), c.line) << c.t;
+    EXPECT_EQ(LyricLineAt({}, 50), -1);
+}
+
+TEST(MonitorRules, ScrollOffsetsShrinkToRest) {
+    for (const auto& [height, expected] :
+         {std::pair{30, std::vector<int>{39, 20, 0}}, std::pair{12, std::vector<int>{15, 8, 0}}}) {
+        int scroll = 0;
+        int shown = 2;
+        std::vector<int> offsets;
+        while (shown != 3) {
+            StepLyricScroll(scroll, shown, 3, height);
+            offsets.push_back(scroll);
+            ASSERT_LT(offsets.size(), 10u);
+        }
+        EXPECT_EQ(offsets, expected) << height;
+    }
+}
+
+class Monitor : public ::testing::Test {
+protected:
+    TForm1& StartPlaying(const QStringList& entries) {
+        fx.WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("sort=0")});
+        QStringList lines = {QStringLiteral("#EXTM3U")};
+        lines += entries;
+        fx.WritePlaylist(QStringLiteral("list.m3u8"), lines);
+        TForm1& f = fx.Start();
+        f.SelectedEntry = 0;
+        f.PlaySelected();
+        return f;
+    }
+    // The lyrics as the lyrics loader leaves them; it restarts the monitor.
+    void SetLyrics(const QList<int>& times, const QStringList& texts) {
+        fx.form().LrcTimes = times;
+        fx.form().LrcTexts = texts;
+        fx.form().PlayTimer();
+    }
+    QString RowAt(int t) {
+        scripted::SetPosition(t);
+        fx.Pump(250);
+        return fx.form().MList.Items().at(0).Text;
+    }
+    PlaybackFixture fx;
+};
+
+TEST_F(Monitor, PlayingRowShowsTheCurrentLyricLine) {
+    const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 600);
+    TForm1& f = StartPlaying({a});
+    SetLyrics({10, 20, 30}, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    EXPECT_EQ(RowAt(5), QStringLiteral("a.mp3"));
+    EXPECT_EQ(RowAt(15), QStringLiteral("one.."));
+    EXPECT_EQ(RowAt(25), QStringLiteral("two.."));
+    EXPECT_EQ(RowAt(35), QStringLiteral("three."));
+    EXPECT_EQ(f.LrcLine, 2);
+    // The row gets its title back when the entry stops, and the file keeps it.
+    f.btnNext.Click();
+    EXPECT_EQ(f.MList.Items().at(0).Text, QStringLiteral("a.mp3"));
+}
+
+TEST_F(Monitor, WaitingMarksBeforeTheFirstLine) {
+    const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 600);
+    StartPlaying({a});
+    SetLyrics({50, 80}, {QStringLiteral("first"), QStringLiteral("second")});
+    EXPECT_EQ(RowAt(20), QStringLiteral("a.mp3"));
+    EXPECT_EQ(RowAt(35), QStringLiteral("..."));
+    EXPECT_EQ(RowAt(50), QStringLiteral("..."));
+    EXPECT_EQ(RowAt(55), QStringLiteral("first.."));
+}
+
+TEST_F(Monitor, LyricsViewScrollsForwardAndJumpsBack) {
+    const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 600);
+    TForm1& f = StartPlaying({a});
+    f.MList.Visible = false;
+    f.lbLRC.Visible = true;
+    f.LineHeight = 30;
+    SetLyrics({10, 20, 30}, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    const std::uint64_t paintsBefore = f.lbLRC.PaintSerial();
+
+    scripted::SetPosition(15);
+    std::vector<int> offsets;
+    ASSERT_TRUE(fx.PumpUntil([&] {
+        if (offsets.empty() || offsets.back() != f.LrcScroll) offsets.push_back(f.LrcScroll);
+        return f.LrcShownLine == 0;
+    }));
+    EXPECT_EQ(offsets, (std::vector<int>{0, 39, 20, 0}));
+    EXPECT_EQ(f.MList.Items().at(0).Text, QStringLiteral("a.mp3")) << "the row is not shown";
+    fx.Pump(50);
+    EXPECT_GT(f.lbLRC.PaintSerial(), paintsBefore);
+
+    scripted::SetPosition(25);
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.LrcShownLine == 1; }));
+    scripted::SetPosition(5);
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.LrcLine == -1; }));
+    EXPECT_EQ(f.LrcShownLine, -1);
+    EXPECT_EQ(f.LrcScroll, 0);
+}
+
+TEST_F(Monitor, InactiveWindowKeepsTheSeekBarButFollowsThePosition) {
+    const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 600);
+    TForm1& f = StartPlaying({a});
+    f.FormDeactivate();
+    scripted::SetPosition(123);
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.ShownPosition == 123; }, 3000));
+    EXPECT_EQ(f.TrackBar1.Value(), 0);
+    f.FormActivate();
+    scripted::SetPosition(140);
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.TrackBar1.Value() == 140; }, 3000));
+    EXPECT_EQ(scripted::Position(), 140) << "moving the bar did not seek";
+}
+
+TEST_F(Monitor, PauseStopsUpdatesUntilResumed) {
+    const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 600);
+    TForm1& f = StartPlaying({a});
+    f.btnPlay.Click();
+    ASSERT_EQ(f.btnPlay.Tag, 1);
+    scripted::SetPosition(77);
+    fx.Pump(1300);
+    EXPECT_EQ(f.ShownPosition, 0);
+    f.btnPlay.Click();
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.ShownPosition == 77; }, 3000));
+}
+
+TEST_F(Monitor, EndOfFileAndEndOfSegmentStartTheNextEntry) {
+    const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 600);
+    const QString live = fx.AddTrack(QStringLiteral("live.flac"), 900);
+    TForm1& f = StartPlaying({a, live + QStringLiteral("|0|50"), live + QStringLiteral("|50|900")});
+    scripted::StopStream();
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.CurrentEntry == 1 && f.Playing; }));
+    // The segment's stream goes on; passing the segment's end is its end.
+    scripted::SetPosition(50);
+    fx.Pump(300);
+    EXPECT_EQ(f.CurrentEntry, 1);
+    scripted::SetPosition(51);
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.CurrentEntry == 2 && f.Playing; }));
+    EXPECT_EQ(scripted::Position(), 51);
+    EXPECT_EQ(scripted::OpenStreams(), 1);
+}
+
+}  // namespace
+}  // namespace lirra::test

@@ -1,0 +1,309 @@
+#include "tests/audio/playback_fixture.h"
+
+#include <mutex>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QSizeF>
+
+namespace lirra::test {
+namespace scripted {
+namespace {
+
+constexpr BASS_QWORD kBytesPerTenth = 10;
+
+struct Stream {
+    QString path;
+    BASS_QWORD length = 0;  // bytes
+    int position = 0;
+    BASS_DWORD state = BASS_ACTIVE_STOPPED;
+};
+
+struct Script {
+    std::mutex mutex;
+    QHash<QString, BASS_QWORD> files;  // lengths in bytes
+    QHash<QString, bool> failPlay;
+    QHash<HSTREAM, Stream> streams;
+    HSTREAM next = 1;
+    HSTREAM last = 0;
+    QString lastOpened;
+};
+
+Script& S() {
+    static Script script;
+    return script;
+}
+
+Stream* Find(HSTREAM h) {
+    auto it = S().streams.find(h);
+    return it == S().streams.end() ? nullptr : &*it;
+}
+
+BASS_BOOL Init(int, BASS_DWORD, BASS_DWORD, void*, const void*) { return 1; }
+BASS_BOOL SetConfig(BASS_DWORD, BASS_DWORD) { return 1; }
+BASS_BOOL Free() { return 1; }
+
+HSTREAM Create(BASS_BOOL, const void* file, BASS_QWORD, BASS_QWORD, BASS_DWORD flags) {
+    const QString path = (flags & BASS_UNICODE) ? QString::fromUtf16(static_cast<const char16_t*>(file))
+                                                : QString::fromUtf8(static_cast<const char*>(file));
+    std::lock_guard lock(S().mutex);
+    const auto it = S().files.constFind(path);
+    if (it == S().files.cend()) return 0;
+    const HSTREAM h = S().next++;
+    S().streams.insert(h, Stream{path, *it, 0, BASS_ACTIVE_STOPPED});
+    S().last = h;
+    S().lastOpened = path;
+    return h;
+}
+
+BASS_BOOL StreamFree(HSTREAM h) {
+    std::lock_guard lock(S().mutex);
+    return S().streams.remove(h) > 0;
+}
+
+BASS_QWORD FilePosition(HSTREAM h, BASS_DWORD) {
+    std::lock_guard lock(S().mutex);
+    const Stream* s = Find(h);
+    if (!s) return BASS_QWORD_ERROR;
+    return static_cast<BASS_QWORD>(QFile(s->path).size());
+}
+
+BASS_BOOL Play(BASS_DWORD h, BASS_BOOL restart) {
+    std::lock_guard lock(S().mutex);
+    Stream* s = Find(h);
+    if (!s || S().failPlay.value(s->path)) return 0;
+    if (restart) s->position = 0;
+    s->state = BASS_ACTIVE_PLAYING;
+    return 1;
+}
+
+BASS_BOOL Pause(BASS_DWORD h) {
+    std::lock_guard lock(S().mutex);
+    Stream* s = Find(h);
+    if (!s) return 0;
+    s->state = BASS_ACTIVE_PAUSED;
+    return 1;
+}
+
+BASS_BOOL Stop(BASS_DWORD h) {
+    std::lock_guard lock(S().mutex);
+    Stream* s = Find(h);
+    if (!s) return 0;
+    s->state = BASS_ACTIVE_STOPPED;
+    return 1;
+}
+
+BASS_DWORD IsActive(BASS_DWORD h) {
+    std::lock_guard lock(S().mutex);
+    const Stream* s = Find(h);
+    return s ? s->state : BASS_ACTIVE_STOPPED;
+}
+
+BASS_QWORD Length(BASS_DWORD h, BASS_DWORD) {
+    std::lock_guard lock(S().mutex);
+    const Stream* s = Find(h);
+    return s ? s->length : BASS_QWORD_ERROR;
+}
+
+BASS_QWORD GetPosition(BASS_DWORD h, BASS_DWORD) {
+    std::lock_guard lock(S().mutex);
+    const Stream* s = Find(h);
+    return s ? static_cast<BASS_QWORD>(s->position) * kBytesPerTenth : BASS_QWORD_ERROR;
+}
+
+BASS_BOOL SetPosition(BASS_DWORD h, BASS_QWORD pos, BASS_DWORD) {
+    std::lock_guard lock(S().mutex);
+    Stream* s = Find(h);
+    if (!s) return 0;
+    s->position = static_cast<int>(pos / kBytesPerTenth);
+    return 1;
+}
+
+double Bytes2Seconds(BASS_DWORD, BASS_QWORD pos) {
+    if (pos == BASS_QWORD_ERROR) return -1;
+    return static_cast<double>(pos) / (kBytesPerTenth * 10);
+}
+
+BASS_QWORD Seconds2Bytes(BASS_DWORD, double seconds) {
+    return static_cast<BASS_QWORD>(seconds * 10 + 0.5) * kBytesPerTenth;
+}
+
+BASS_BOOL GetInfo(BASS_DWORD h, BASS_CHANNELINFO* info) {
+    std::lock_guard lock(S().mutex);
+    if (!Find(h)) return 0;
+    *info = BASS_CHANNELINFO{};
+    info->freq = 44100;
+    info->chans = 2;
+    return 1;
+}
+
+}  // namespace
+
+void Reset() {
+    std::lock_guard lock(S().mutex);
+    S().files.clear();
+    S().failPlay.clear();
+    S().streams.clear();
+    S().last = 0;
+    S().lastOpened.clear();
+}
+
+void AddFile(const QString& path, int tenths) { AddFileBytes(path, tenths * static_cast<int>(kBytesPerTenth)); }
+
+void AddFileBytes(const QString& path, int bytes) {
+    std::lock_guard lock(S().mutex);
+    S().files.insert(path, static_cast<BASS_QWORD>(bytes));
+}
+
+void FailPlay(const QString& path) {
+    std::lock_guard lock(S().mutex);
+    S().failPlay.insert(path, true);
+}
+
+void SetPosition(int tenths) {
+    std::lock_guard lock(S().mutex);
+    if (Stream* s = Find(S().last)) s->position = tenths;
+}
+
+int Position() {
+    std::lock_guard lock(S().mutex);
+    const Stream* s = Find(S().last);
+    return s ? s->position : -1;
+}
+
+void StopStream() {
+    std::lock_guard lock(S().mutex);
+    if (Stream* s = Find(S().last)) s->state = BASS_ACTIVE_STOPPED;
+}
+
+bool Paused() {
+    std::lock_guard lock(S().mutex);
+    const Stream* s = Find(S().last);
+    return s && s->state == BASS_ACTIVE_PAUSED;
+}
+
+int OpenStreams() {
+    std::lock_guard lock(S().mutex);
+    return static_cast<int>(S().streams.size());
+}
+
+QString LastOpened() {
+    std::lock_guard lock(S().mutex);
+    return S().lastOpened;
+}
+
+AudioApi Api() {
+    AudioApi api;
+    api.BASS_Init = Init;
+    api.BASS_SetConfig = SetConfig;
+    api.BASS_Free = Free;
+    api.BASS_StreamCreateFile = Create;
+    api.BASS_StreamFree = StreamFree;
+    api.BASS_StreamGetFilePosition = FilePosition;
+    api.BASS_ChannelPlay = Play;
+    api.BASS_ChannelPause = Pause;
+    api.BASS_ChannelStop = Stop;
+    api.BASS_ChannelIsActive = IsActive;
+    api.BASS_ChannelGetLength = Length;
+    api.BASS_ChannelGetPosition = GetPosition;
+    api.BASS_ChannelSetPosition = SetPosition;
+    api.BASS_ChannelBytes2Seconds = Bytes2Seconds;
+    api.BASS_ChannelSeconds2Bytes = Seconds2Bytes;
+    api.BASS_ChannelGetInfo = GetInfo;
+    return api;
+}
+
+}  // namespace scripted
+
+namespace {
+
+QSizeF FixedMeasure(const QString& text, double scale) {
+    return {8.0 * static_cast<double>(text.size()) * scale, 16.0 * scale};
+}
+
+}  // namespace
+
+PlaybackFixture::PlaybackFixture(Engine engine) : folder(engine == Engine::Real), engine_(engine) {
+    scripted::Reset();
+}
+
+PlaybackFixture::~PlaybackFixture() {
+    if (form_) Close();
+}
+
+void PlaybackFixture::WriteSettings(const QStringList& lines) const {
+    folder.writeFile(QStringLiteral("lirra.ini"),
+                     (QStringLiteral("[main]\n") + lines.join(u'\n') + u'\n').toUtf8());
+}
+
+QString PlaybackFixture::WritePlaylist(const QString& name, const QStringList& lines) const {
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
+    return folder.writeFile(QStringLiteral("playlists/") + name, bytes);
+}
+
+QString PlaybackFixture::AddTrack(const QString& relative, double seconds) const {
+    const QString path = folder.writeFile(QStringLiteral("music/") + relative,
+                                          engine_ == Engine::Real ? MakeWav(seconds, 8000, 1) : QByteArray("x"));
+    if (engine_ == Engine::Scripted) scripted::AddFile(path, static_cast<int>(seconds * 10));
+    return path;
+}
+
+TForm1& PlaybackFixture::Start() {
+    if (form_) Close();
+    if (engine_ == Engine::Real) {
+        audio_ = std::make_unique<AudioLibrary>(folder.file(QStringLiteral("libbass.so")));
+    } else {
+        audio_ = std::make_unique<AudioLibrary>();
+        audio_->BindScripted(scripted::Api());
+    }
+    FormServices services{
+        .ExeDir = folder.path(),
+        .Audio = *audio_,
+        .Ui = dispatcher_,
+        .Time = clock_,
+        .LanguageId = languageId,
+        .ShowMessage = [this](const QString& text) { messages.append(text); },
+        .WorkArea = [] { return QRect(0, 0, 1366, 728); },
+        .ScreenArea = [] { return QRect(0, 0, 1366, 768); },
+        .MeasureText = FixedMeasure,
+    };
+    form_ = std::make_unique<TForm1>(std::move(services));
+    form_->FormCreate();
+    form_->FormShow();
+    form_->FormActivate();
+    return *form_;
+}
+
+void PlaybackFixture::Close() {
+    form_->Close();
+    form_.reset();
+    audio_.reset();
+}
+
+bool PlaybackFixture::PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void PlaybackFixture::Pump(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    PumpUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
+
+void PlaybackFixture::Tap(TListView& list, int row) {
+    form_->UserPick = true;
+    list.SelectByUser(row);
+}
+
+}  // namespace lirra::test
