@@ -17,6 +17,10 @@ void TForm1::WireHandlers() {
     // Playlists and lists
     MList.OnChange = [this] { MListChange(); };
     ListView1.OnChange = [this] { ListView1Change(); };
+    ListView1.OnMouseDown = [this](TMouseButton b, QPointF p) { ListView1MouseDown(b, p); };
+    MList.OnMouseDown = [this](TMouseButton b, QPointF p) { MListMouseDown(b, p); };
+    ListView1.OnMouseUp = [this](TMouseButton b, QPointF p) { MListMouseUp(b, p); };
+    MList.OnMouseUp = [this](TMouseButton b, QPointF p) { MListMouseUp(b, p); };
 
     // Folder browser and scan
     edFolder.OnChange = [this] { edFolderTyping(); };
@@ -28,8 +32,15 @@ void TForm1::WireHandlers() {
     btnScan.OnClick = [this] { btnScanClick(); };
 
     // Options menu
+    ListBox1.OnMouseDown = [this](TMouseButton b, QPointF p) { ListBox1MouseDown(b, p); };
+    ListBox1.OnMouseUp = [this](TMouseButton b, QPointF p) { ListBox1MouseUp(b, p); };
+    ListBox1.OnChange = [this] { ListBox1Change(); };
+    ListBox1.OnChangeCheck = [this](int) { ListBox1ChangeCheck(); };
 
     // Stop timer
+    cbMinute.OnChange = [this] { cbMinuteChange(); };
+    cbPlaylistEnd.OnChange = [this] { cbPlaylistEndChange(); };
+    tbMinute.OnChange = [this] { tbMinuteChange(); };
 
     // Gestures, taps and keys
 

@@ -26,6 +26,7 @@
 #include "app/player_types.h"
 #include "platform/tag_reader.h"
 #include "ui/controls.h"
+#include "ui/list_paint.h"
 #include "ui/window_frame.h"
 
 namespace lirra {
@@ -306,18 +307,57 @@ public:
     // ------------------------------------------------------------------
     // Lists (ui/)
     // ------------------------------------------------------------------
+    // Paint handler of MList and ListView1: the texts of the rows of `Sender`
+    // that meet `ARect` (list coordinates), appended to `Canvas` as commands.
+    void MListPaint(const TListView& Sender, TListCanvas& Canvas, const QRectF& ARect);
+    // The texts of one row, in the rectangle where the list shows it.
+    void MListPaintRow(const TListView& Sender, TListCanvas& Canvas, int Row, const QRectF& RowRect);
+    // Row preparation of both lists: the list's own texts are made invisible.
+    void MListUpdateObjects(const TListView& Sender, TListRowText& Item);
+    void ListView1MouseDown(TMouseButton Button, QPointF Pos);
+    void MListMouseDown(TMouseButton Button, QPointF Pos);
+    void MListMouseUp(TMouseButton Button, QPointF Pos);
 
     // ------------------------------------------------------------------
     // Options menu (ui/)
     // ------------------------------------------------------------------
+    void ListBox1MouseDown(TMouseButton Button, QPointF Pos);
+    void ListBox1MouseUp(TMouseButton Button, QPointF Pos);
+    void ListBox1Change();
+    void ListBox1ChangeCheck();
+    // The commands of rows Exit, Edit, Select lrc and Scan.
+    void RunMenuCommand(int row);
+    // Runs the menu button while the menu is open.
+    void CloseMenu();
+    // The playing track's row gets its title back from the lyric line.
+    void RestorePlayingRowText();
+    // "Select lrc": the next lyrics candidate, or switches lyrics on first.
+    void SelectLyricsCandidate();
+
     int MenuRow = -1;
 
     // ------------------------------------------------------------------
     // Stop timer (playorder/)
     // ------------------------------------------------------------------
+    // Starts a countdown of tbMinute's tag minutes from now.
+    void StopTimer();
+    void cbMinuteChange();
+    void cbPlaylistEndChange();
+    void tbMinuteChange();
+    // Options row "Timer" changed its mark.
+    void TimerRowChanged();
+    // Hides the menu and shows the timer page with the minutes left.
+    void OpenTimerPage();
+    // Close: ends every countdown worker.
+    void EndStopTimers();
+
     std::atomic<bool> AutoStopArmed{false};
-    std::atomic<int> StopTimerGeneration{0};
-    std::int32_t StopTimerStart = -1;  // seconds
+    std::atomic<int> StopTimerGeneration{0};  // 0..199
+    // Monotonic milliseconds (Time) when the countdown started; -1 when none.
+    std::atomic<std::int64_t> StopTimerStart{-1};
+    std::atomic<int> StopTimerMinutes{30};  // tbMinute's tag, for the worker
+    std::shared_ptr<class WorkerThreads> StopTimerThreads;  // created by the first StopTimer
+    std::shared_ptr<int> StopTimerLife = std::make_shared<int>(0);  // queued closes check it
 
     // ------------------------------------------------------------------
     // Lyrics (lyrics/)

@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lirra {
 
@@ -46,13 +47,11 @@ void TListView::SelectByUser(int index) {
 }
 
 void TListView::TapRow(int index) {
-    if (!editMode_) {
-        SelectByUser(index);
-        return;
-    }
     if (index < 0 || index >= Count()) return;
-    TListItem& item = EditItems()[index];
-    item.Checked = !item.Checked;
+    if (editMode_) {
+        TListItem& item = EditItems()[index];
+        item.Checked = !item.Checked;
+    }
     itemIndex_ = index;
     if (OnChange) OnChange();
 }
@@ -88,6 +87,13 @@ void TListBox::SetRowChecked(int index, bool checked) {
     rows_[index].IsChecked = checked;
     ++rowsSerial_;
     if (OnChangeCheck) OnChangeCheck(index);
+}
+
+int TListBox::RowAt(QPointF pos) const {
+    const float pitch = std::floor(ItemHeight);
+    if (pitch <= 0 || pos.x() < 0 || pos.x() >= Bounds.Width) return -1;
+    const double row = std::floor((pos.y() + ScrollY) / pitch);
+    return row >= 0 && row < Count() ? static_cast<int>(row) : -1;
 }
 
 void TListBox::SetItemIndex(int index) {

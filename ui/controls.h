@@ -161,8 +161,8 @@ public:
     void SetItemIndex(int index);
     // A user's selection: sets the row, then runs OnChange when it changed.
     void SelectByUser(int index);
-    // A tap on a row: selects it like SelectByUser; in edit mode it also
-    // inverts the row's check mark and reports the change even on the same row.
+    // A tap on a row: selects it and reports the change even on the row that
+    // is already selected; in edit mode it also inverts the row's check mark.
     void TapRow(int index);
 
     bool EditMode() const { return editMode_; }
@@ -217,8 +217,12 @@ public:
     void SelectByUser(int index);
 
     std::uint64_t RowsSerial() const { return rowsSerial_; }
+    // The row under `pos` (the control's coordinates), -1 over no row. Rows
+    // are laid out in whole pixels of ItemHeight.
+    int RowAt(QPointF pos) const;
 
     float ItemHeight = 44;
+    float ScrollY = 0;  // first visible pixel row, kept by the view
     TNotifyHandler OnChange;
     std::function<void(int row)> OnChangeCheck;
 

@@ -20,6 +20,8 @@
 
 #include "app/main_form.h"
 #include "platform/dispatcher.h"
+#include "ui/qt/list_delegate.h"
+#include "ui/qt/list_input.h"
 #include "ui/qt/list_models.h"
 #include "ui/qt/style_icons.h"
 
@@ -149,6 +151,11 @@ QWidget* MainWindowView::CreateWidget(Binding& b, QWidget* parent) {
         list->setFrameShape(QFrame::NoFrame);
         list->setFocusPolicy(Qt::NoFocus);
         list->setTextElideMode(Qt::ElideRight);
+        EnableKineticScrolling(*list);
+        MirrorScrollPosition(*list, listView->ScrollY);
+        if (listView == &form_.MList || listView == &form_.ListView1) {
+            list->setItemDelegate(new ListRowDelegate(form_, *listView, [this] { return ListTextColor(); }, list));
+        }
         b.list = list;
         return list;
     }
@@ -163,6 +170,8 @@ QWidget* MainWindowView::CreateWidget(Binding& b, QWidget* parent) {
         list->setFrameShape(QFrame::NoFrame);
         list->setFocusPolicy(Qt::NoFocus);
         connect(b.menu, &MenuRowsModel::markSet, this, &MainWindowView::Sync);
+        EnableKineticScrolling(*list);
+        MirrorScrollPosition(*list, menu->ScrollY);
         b.list = list;
         return list;
     }
@@ -252,6 +261,11 @@ MainWindowView::Binding* MainWindowView::BindingForWidget(const QObject* object)
         if (b.widget == object || (b.list != nullptr && b.list->viewport() == object)) return &b;
     }
     return nullptr;
+}
+
+QColor MainWindowView::ListTextColor() const {
+    const QWidget* play = WidgetFor(form_.btnPlay);
+    return (play != nullptr ? play->palette() : palette()).color(QPalette::ButtonText);
 }
 
 QWidget* MainWindowView::WidgetFor(const TControl& control) const {
@@ -408,6 +422,8 @@ bool MainWindowView::HandlePointer(Binding& b, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     TControl& c = *b.control;
     const QPointF pos = mouse->position();  // the control's (or its viewport's) coordinates
+    // A menu row's check box takes its click itself (the model's setData).
+    if (b.menu != nullptr && OnRowCheckBox(*b.list, pos)) return false;
     if (type == QEvent::MouseButtonPress) {
         c.MouseDown(ButtonOf(mouse->button()), pos);
     } else if (type == QEvent::MouseMove) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <QColor>
 #include <QWidget>
 
 #include "ui/window_frame.h"
@@ -35,6 +36,8 @@ public:
     void Sync();
     // The widget that renders `control` (for tests and screenshots).
     QWidget* WidgetFor(const TControl& control) const;
+    // The colour of the lists' texts: the play button's text colour.
+    QColor ListTextColor() const;
 
     // Environment variable: when set, the program quits right after the
     // window's first paint (start-up benchmarks).

@@ -1,0 +1,168 @@
+// The options menu: taps on its rows against drags, and what each row does
+// when it is chosen or its mark changes.
+#include <QLineF>
+
+#include "app/main_form.h"
+
+namespace lirra {
+
+namespace {
+
+constexpr qreal kTapDistance = 10;
+
+bool IsToggleRow(int row) { return row >= RowByDirectory && row <= RowNotification; }
+
+}  // namespace
+
+void TForm1::CloseMenu() {
+    if (ListBox1.Visible) btnMenuClick();
+}
+
+void TForm1::RestorePlayingRowText() {
+    // The lyrics view writes lyric lines into the playing row.
+    if (!NowPlaying.Item || CurrentEntry < 0 || CurrentEntry >= MList.Count()) return;
+    MList.EditItems()[CurrentEntry].Text = NowPlaying.Text;
+}
+
+void TForm1::ListBox1MouseDown(TMouseButton, QPointF Pos) {
+    DownPoint = Pos;
+    UserPick = false;
+}
+
+void TForm1::ListBox1MouseUp(TMouseButton, QPointF Pos) {
+    if (QLineF(DownPoint, Pos).length() >= kTapDistance) return;  // a scroll
+    UserPick = true;
+    // Option rows toggle on a tap anywhere on them; commands and "Timer" run
+    // on the selection change that follows.
+    const int row = ListBox1.RowAt(Pos);
+    if (IsToggleRow(row)) ListBox1.SetRowChecked(row, !ListBox1.IsRowChecked(row));
+}
+
+void TForm1::ListBox1Change() {
+    if (!UserPick) {
+        ListBox1.SetItemIndex(MenuRow);  // a drag does not move the selection
+        return;
+    }
+    UserPick = false;
+    MenuRow = ListBox1.ItemIndex();
+    if (MenuRow >= RowExit && MenuRow <= RowScan) {
+        RunMenuCommand(MenuRow);
+    } else if (MenuRow == RowTimer) {
+        OpenTimerPage();
+    }
+}
+
+void TForm1::ListBox1ChangeCheck() {
+    // Marks set while the menu is hidden (start-up, next and previous) are
+    // the program's own.
+    if (!Started || !ListBox1.Visible) return;
+    int row = 0;
+    while (row < OptionRowCount && ListBox1.IsRowChecked(row) == OptionFlags[static_cast<size_t>(row)]) ++row;
+    const bool on = ListBox1.IsRowChecked(row);
+    // Marks set below run this handler again, nested, before it returns.
+    switch (row) {
+        case RowExit:
+        case RowEdit:
+        case RowSelectLrc:
+        case RowScan:
+            // Checking or unchecking a command's box is the same as choosing it.
+            RunMenuCommand(row);
+            break;
+        case RowSort:
+            if (on) {
+                Listview1Sort();
+                MListSort();
+            }
+            break;
+        case RowRandom:
+        case RowSingleTrack:
+        case RowRepeat:
+        case RowSwitchPlaylist:
+            PlayOrderOptionChanged(row);
+            break;
+        case RowDownloadLrc:
+            // Lyrics: ReloadLyrics when "Show lrc" is on too and none are
+            // loaded, once lyrics loading exists.
+            break;
+        case RowShowLrc:
+            if (!on) {
+                LrcLoaded = false;
+                LrcLine = -1;
+                LrcShownLine = -1;
+                RestorePlayingRowText();
+            }
+            // Lyrics: ReloadLyrics when switched on without lyrics, once
+            // lyrics loading exists.
+            break;
+        case RowDownloadCover:
+        case RowShowCover:
+            // Cover: list the cover files and show the cover, or free the
+            // picture, once covers exist.
+            break;
+        case RowPageLock:
+            CloseMenu();
+            break;
+        case RowFullScreen:
+            CloseMenu();
+            Window.FullScreen = on;
+            ApplyWindowMode();
+            break;
+        case RowSurfaceMode:
+            CloseMenu();
+            ApplyWindowMode();
+            break;
+        case RowTimer:
+            TimerRowChanged();
+            break;
+        default:  // By directory, Auto play, Save position, Notification; or no row changed
+            break;
+    }
+    ReadMenuChecks();
+}
+
+void TForm1::RunMenuCommand(int row) {
+    switch (row) {
+        case RowExit:
+            CloseMenu();
+            Close();
+            break;
+        case RowEdit:
+            EnterEditMode();
+            break;
+        case RowSelectLrc:
+            SelectLyricsCandidate();
+            break;
+        case RowScan:
+            if (btnGestureHint.Visible) {
+                // The scan shows its icon while it runs; hiding it ends the scan.
+                CloseMenu();
+                StopScanning();
+            } else {
+                OpenFolderPage();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::SelectLyricsCandidate() {
+    if (!TrackActive) return;
+    if (Option(RowDownloadLrc) && Option(RowShowLrc)) {
+        CloseMenu();
+        if (LrcLoaded) {
+            RestorePlayingRowText();
+            ++LrcNo;
+        }
+        LrcLoaded = true;
+        // Lyrics: LoadLyrics with reset, once lyrics loading exists.
+        return;
+    }
+    // Each mark runs the check handler nested. Chosen by its check box, the
+    // nested run still finds this row changed and comes back here; chosen by
+    // a tap, it finds the lyrics rows and runs their own effects.
+    if (!Option(RowDownloadLrc)) ListBox1.SetRowChecked(RowDownloadLrc, true);
+    if (!Option(RowShowLrc)) ListBox1.SetRowChecked(RowShowLrc, true);
+}
+
+}  // namespace lirra
