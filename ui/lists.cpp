@@ -49,6 +49,11 @@ void TForm1::MListUpdateObjects(const TListView&, TListRowText& Item) {
 void TForm1::ListView1MouseDown(TMouseButton, QPointF Pos) {
     DownPoint = Pos;
     UserPick = false;
+    // The tag swallows the change that re-selecting the loaded playlist after
+    // an undo would report; a selection set by the program reports none, so
+    // a new press must not find it still set (the next tap on the loaded
+    // playlist would not switch pages).
+    ListView1.Tag = 0;
     DownInLowerHalf = Pos.y() + ListView1.Bounds.Y > Window.ClientHeight / 2.0;
 }
 
