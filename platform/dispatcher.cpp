@@ -51,10 +51,13 @@ struct Dispatcher::State {
     State() {
 #ifdef Q_OS_UNIX
         int fds[2];
-        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-            wakeRead = fds[0];
-            wakeWrite = fds[1];
+        if (pipe(fds) != 0) return;
+        for (int fd : fds) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
+        wakeRead = fds[0];
+        wakeWrite = fds[1];
 #endif
     }
     ~State() {

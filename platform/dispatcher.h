@@ -38,9 +38,9 @@ public:
     // workers this way, so a worker waiting in Synchronize cannot deadlock it.
     void ServeUntil(const std::function<bool()>& done);
 
-    struct State;  // shared with waiting workers; defined in the .cpp
-
 private:
+    struct State;  // shared with waiting workers
+
     // Runs pending steps one by one until none is left.
     void RunPending();
     void PostWake();
