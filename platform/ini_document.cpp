@@ -69,9 +69,13 @@ IniDocument IniDocument::Parse(const QByteArray& bytes, const QByteArray& ansiCo
     doc.encoding_ = DetectEncoding(bytes);
     doc.ansiCodePage_ = ansiCodePage;
     const QByteArray bom = ByteOrderMark(doc.encoding_);
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
     const qsizetype unit = IsUtf16(doc.encoding_) ? 2 : 1;
+    const char* data = bytes.constData();
+    qsizetype size = bytes.size();
+    if ((size - bom.size()) % unit != 0) {
+        doc.danglingByte_ = bytes.right(1);
+        --size;
+    }
     const qsizetype low = doc.encoding_ == Encoding::Utf16Be ? 1 : 0;  // the byte holding the character
 
     // Code units below 0x80 are the characters themselves; CR and LF never
@@ -98,7 +102,7 @@ IniDocument IniDocument::Parse(const QByteArray& bytes, const QByteArray& ansiCo
         start = at = endOfLine;
     }
     if (start < size) {
-        const QByteArray raw = bytes.sliced(start);
+        const QByteArray raw = bytes.sliced(start, size - start);
         doc.lines_.append(Line{doc.Decode(raw), raw, QByteArray(), false});
     }
     if (doc.newline_.isEmpty()) doc.newline_ = doc.Encode(QStringLiteral("\r\n"));
@@ -111,6 +115,7 @@ QByteArray IniDocument::Serialize() const {
         out.append(line.edited ? Encode(line.text) : line.raw);
         out.append(line.ending);
     }
+    if (!changed_) out.append(danglingByte_);
     return out;
 }
 
@@ -178,6 +183,7 @@ void IniDocument::InsertLine(qsizetype at, const QString& text) {
     // The line before it needs an end of its own.
     if (at > 0 && lines_[at - 1].ending.isEmpty()) lines_[at - 1].ending = newline_;
     lines_.insert(at, Line{text, QByteArray(), newline_, true});
+    changed_ = true;
 }
 
 bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
@@ -190,6 +196,7 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
         if (text == line.text) return false;
         line.text = text;
         line.edited = true;
+        changed_ = true;
         return true;
     }
     const QString keyLine = key.trimmed() + u'=' + value;
@@ -214,6 +221,7 @@ bool IniDocument::RemoveKey(const QString& section, const QString& key) {
     // A last line without an end passes that state on to the line before it.
     if (lines_[at].ending.isEmpty() && at > 0 && at == lines_.size() - 1) lines_[at - 1].ending.clear();
     lines_.removeAt(at);
+    changed_ = true;
     return true;
 }
 

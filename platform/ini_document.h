@@ -57,6 +57,10 @@ private:
     QByteArray ansiCodePage_;
     QByteArray newline_;  // encoded line end for new lines: the file's first one
     QList<Line> lines_;
+    // A UTF-16 file cut inside a character: its last byte, kept while the file
+    // is unchanged and dropped once a line is written, as it can be no text.
+    QByteArray danglingByte_;
+    bool changed_ = false;
 };
 
 }  // namespace lirra

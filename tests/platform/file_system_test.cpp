@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include "tests/support/temp_folders.h"
 
@@ -67,6 +69,12 @@ TEST(FileSystemTest, ListsFilesAndFoldersApartFollowingLinks) {
     EXPECT_EQ(Sorted(listing.files), (QStringList{QStringLiteral(".hidden"), QStringLiteral("A song.FLAC"),
                                                   QStringLiteral("b.mp3"), QStringLiteral("link.mp3")}));
     EXPECT_EQ(Sorted(listing.directories), (QStringList{QStringLiteral("Album"), QStringLiteral("link dir")}));
+
+    // Not sorted: the order is the one the file system gives any reader.
+    QStringList fileSystemOrder;
+    for (QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); it.hasNext();)
+        fileSystemOrder.append(QFileInfo(it.next()).fileName());
+    EXPECT_EQ(listing.files, fileSystemOrder);
 
     EXPECT_FALSE(ListDirectory(folder.file(QStringLiteral("missing"))).ok);
     EXPECT_FALSE(ListDirectory(folder.file(QStringLiteral("b.mp3"))).ok);

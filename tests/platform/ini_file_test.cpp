@@ -1,6 +1,8 @@
 #include "platform/ini_file.h"
+#include "platform/ini_document.h"
 
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,35 @@ TEST_F(IniFileTest, FailedWritesReportFailureAndLeaveFilesAlone) {
     EXPECT_FALSE(aFolder.WriteInteger(QStringLiteral("page"), 1));
     EXPECT_EQ(aFolder.ReadInteger(QStringLiteral("page"), 5), 5);
     EXPECT_EQ(Bytes(), QByteArray("[main]\r\nkey=1\r\n"));
+}
+
+}  // namespace
+}  // namespace lirra
+
+namespace lirra {
+namespace {
+
+// Whatever the bytes, a file that is only read comes out as it went in, and
+// a value set in it reads back as set.
+TEST(IniDocumentTest, ArbitraryBytesSurviveAndValuesReadBack) {
+    std::mt19937 random(20240607);
+    const QByteArray prefixes[] = {QByteArray(), QByteArray("\xFF\xFE", 2), QByteArray("\xFE\xFF", 2),
+                                   QByteArray("\xEF\xBB\xBF", 3)};
+    const char alphabet[] = "[main]=\r\n \t;'\"ab\x00\xFF\xE9\xC3\xA9\xD6\xD0";
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = prefixes[round % 4];
+        const int length = static_cast<int>(random() % 200);
+        for (int i = 0; i < length; ++i) bytes.append(alphabet[random() % (sizeof alphabet - 1)]);
+        IniDocument doc = IniDocument::Parse(bytes, "GB18030");
+        ASSERT_EQ(doc.Serialize(), bytes) << round;
+
+        const QString value = QStringLiteral("v ü 中 %1").arg(round);
+        doc.SetValue(QStringLiteral("main"), QStringLiteral("key"), value);
+        const IniDocument reread = IniDocument::Parse(doc.Serialize(), "GB18030");
+        if (reread.encoding() == doc.encoding()) {
+            EXPECT_EQ(reread.Value(QStringLiteral("main"), QStringLiteral("key")), value) << round;
+        }
+    }
 }
 
 }  // namespace
