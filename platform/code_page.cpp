@@ -86,27 +86,35 @@ QString DecodeCodePage(const QByteArray& bytes, const QByteArray& codePage) {
     IconvHandle cd(kUtf16, codePage.constData());
     if (!cd.ok()) return QString::fromLatin1(bytes);
 
-    // No code page here yields more UTF-16 units than it consumed bytes.
-    QString out(bytes.size() + 16, Qt::Uninitialized);
+    QString out;
+    qsizetype used = 0;  // UTF-16 units written
+    // Runs iconv until `source` is used up (null: emits what a stateful code
+    // page still holds back); false on a byte sequence it cannot convert.
+    const auto convert = [&](char** source, size_t* sourceLeft) {
+        for (;;) {
+            if (out.size() - used < 16) out.resize(out.size() * 2 + 64);
+            char* const start = reinterpret_cast<char*>(out.data() + used);
+            char* outPtr = start;
+            size_t outLeft = static_cast<size_t>(out.size() - used) * 2;
+            const size_t result = iconv(cd.get(), source, sourceLeft, &outPtr, &outLeft);
+            used += (outPtr - start) / 2;
+            if (result != static_cast<size_t>(-1)) return true;
+            if (errno != E2BIG) return false;
+        }
+    };
+
+    out.resize(bytes.size() + 16);
     char* in = const_cast<char*>(bytes.constData());
     size_t inLeft = static_cast<size_t>(bytes.size());
-    qsizetype used = 0;  // UTF-16 units written
-    while (inLeft > 0) {
-        char* outPtr = reinterpret_cast<char*>(out.data() + used);
-        size_t outLeft = static_cast<size_t>(out.size() - used) * 2;
-        const size_t result = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-        used = (outPtr - reinterpret_cast<char*>(out.data())) / 2;
-        if (result != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG || out.size() - used < 1) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        // An undefined or truncated sequence: mark it and resume at the next byte.
+    while (inLeft > 0 && !convert(&in, &inLeft)) {
+        // An undefined or truncated sequence: keep what came before it, mark
+        // it, and resume at the next byte.
+        convert(nullptr, nullptr);
         out[used++] = QChar(QChar::ReplacementCharacter);
         ++in;
         --inLeft;
-        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
     }
+    convert(nullptr, nullptr);
     out.truncate(used);
     return out;
 }
@@ -129,12 +137,14 @@ QByteArray EncodeCodePage(const QString& text, const QByteArray& codePage) {
         const qsizetype at = (in - reinterpret_cast<char*>(const_cast<QChar*>(units))) / 2;
         const qsizetype skip =
             units[at].isHighSurrogate() && at + 1 < text.size() && units[at + 1].isLowSurrogate() ? 2 : 1;
+        iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft);  // what came before it
+        if (outLeft < 1) break;
         *outPtr++ = '?';
         --outLeft;
         in += skip * 2;
         inLeft -= static_cast<size_t>(skip) * 2;
-        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
     }
+    iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft);  // the end of a stateful code page
     out.truncate(outPtr - out.data());
     return out;
 }

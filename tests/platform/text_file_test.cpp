@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ TEST(DecodeTextTest, SelectsEncodingByMarkThenUtf8ThenCodePage) {
         {"windows-1252 undefined byte", Bytes("a\x81" "b"), 1031, QStringLiteral("a\uFFFDb")},
         {"shift-jis", Bytes("\x82\xA0\x82\xA2"), 1041, QStringLiteral("あい")},
         {"windows-1251", Bytes("\xCF\xF0\xE8\xE2\xE5\xF2"), 1049, QStringLiteral("Привет")},
+        {"windows-1255 letter held back for a point", Bytes("\xF9"), 1037, QStringLiteral("ש")},
+        {"windows-1258 letter held back for a tone", Bytes("Vi\xEA"), 1066, QStringLiteral("Viê")},
         {"truncated gb18030", Bytes("a\xD6"), 2052, QStringLiteral("a\uFFFD")},
         {"empty", QByteArray(), 2052, QString()},
     };
@@ -63,6 +66,21 @@ TEST(DecodeTextTest, CodePageOfLanguage) {
         {1031, "CP1252"},  {3082, "CP1252"},  {0, "CP1252"},
     };
     for (const auto& [id, page] : cases) EXPECT_EQ(AnsiCodePageFor(id), QByteArray(page)) << id;
+}
+
+// Damaged or mis-labelled text decodes without losing its place: in a
+// single-byte code page every byte gives one character, defined or not.
+TEST(DecodeTextTest, RandomBytesDecodeInEveryCodePage) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes(static_cast<qsizetype>(random() % 300) + 1, Qt::Uninitialized);
+        for (char& b : bytes) b = static_cast<char>(random());
+        bytes[0] = '\x80';  // never a byte-order mark, never valid UTF-8
+        for (int id : {2052, 1028, 1041, 1042, 1049, 1033, 1037, 1054})
+            EXPECT_FALSE(DecodeText(bytes, id).isEmpty()) << id;
+        for (int id : {1049, 1033, 1032, 1025})
+            EXPECT_EQ(DecodeText(bytes, id).size(), bytes.size()) << id;
+    }
 }
 
 TEST(SplitLinesTest, BreaksAtEveryLineEnd) {

@@ -54,6 +54,13 @@ QCheckBox:disabled { color: #6b6d75; }
 QLineEdit { color: #f2f2f2; background: transparent; border: none;
             border-bottom: 1px solid #3b3d45; padding: 0 10px; font-size: 14px; }
 QLineEdit:disabled { color: #8a8c94; }
+QListView::indicator, QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid #8a8c94;
+                                             border-radius: 4px; background: transparent; }
+QListView::indicator:checked, QCheckBox::indicator:checked { background: #7fb2e5; border-color: #7fb2e5; }
+QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }
+QScrollBar::handle:vertical { background: #4a4c55; border-radius: 3px; min-height: 32px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 QSlider::groove:horizontal { height: 4px; background: #4a4c55; border-radius: 2px; }
 QSlider::sub-page:horizontal { background: #7fb2e5; border-radius: 2px; }
 QSlider::handle:horizontal { background: #f2f2f2; width: 14px; height: 14px;

@@ -1,0 +1,153 @@
+// Creation, showing and activation of the window.
+#include <ctime>
+
+#include "app/main_form.h"
+#include "app/settings_format.h"
+#include "audio/audio_library.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+
+namespace lirra {
+
+void TForm1::FormCreate() {
+    ExeDir = WithTrailingDelim(Services.ExeDir);
+    PluginDir = ExeDir + QStringLiteral("plugins") + PathDelim();
+    PlaylistDir = ExeDir + QStringLiteral("playlists") + PathDelim();
+
+    if (!Audio.LoadAudioLibrary()) {
+        ShowMessage(QStringLiteral("Can't run without ") + Audio.ModuleFileName());
+        return;
+    }
+    if (!Audio.StartOutput(nullptr)) {
+        ShowMessage(QStringLiteral("Can't initialize device"));
+        return;
+    }
+    AudioReady = true;
+    Audio.LoadAddOns(PluginDir, ExeDir, PluginExts);
+
+    SetStartValues();
+    const int language = Services.LanguageId;
+    ChineseUI = language == 2052 || language == 4100;
+    lbTitle.TagString = QStringLiteral("lirra");
+    Rng.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)) ^
+             static_cast<std::mt19937::result_type>(Time.NowMs()));
+
+    LoadSettings();
+
+    if (OpenDir.isEmpty()) OpenDir = QStringLiteral("\\");  // the drive list
+    FillFolderList(OpenDir);
+
+    RestoreFolderLock();
+    MediaFilter = BuildMediaFilter(PluginExts);
+    if (ChineseUI) SetChineseTexts();
+
+    if (CenterWindow) {
+        const QRect screen = Services.ScreenArea ? Services.ScreenArea() : QRect(0, 0, 360, 560);
+        Window.Left = screen.left() + (screen.width() - Window.ClientWidth) / 2;
+        Window.Top = screen.top() + (screen.height() - Window.ClientHeight) / 2;
+        NormalBounds = {Window.Left, Window.Top, Window.Left + Window.ClientWidth,
+                        Window.Top + Window.ClientHeight};
+    }
+
+    LoadPlaylistList();
+
+    MeasureFonts();
+    Tags = std::make_unique<TagReader>();
+    ListBox1.ItemHeight = ListView1.ItemHeight * 2 / 3;
+}
+
+void TForm1::SetStartValues() {
+    CenterWindow = true;
+    AppRunning = true;
+    SelectedEntry = -1;
+    CurrentEntry = -1;
+    SelectedPlaylist = -1;
+    TrackQueuePos = -1;
+    ListQueuePos = -1;
+    MenuRow = -1;
+    FolderIndex = -1;
+    CueSheetNo = 1;
+    StopTimerStart = -1;
+    MonitorGeneration = 0;
+    StopTimerGeneration = 0;
+    NowPlaying = TMyListItem{};
+    StartOffset = 0;
+    LrcNo = 0;
+    LrcLine = -1;
+    LrcShownLine = -1;
+}
+
+void TForm1::RestoreFolderLock() {
+    if (cbLock.Tag == 1) cbLock.SetChecked(true);
+    cbLock.Tag = 0;
+    const QString rows = cbLock.TagString;
+    cbLock.TagString.clear();
+    for (int row : ParseLockRows(rows)) {
+        if (row < lvFolder.Count()) lvFolder.EditItems()[row].Checked = true;
+    }
+}
+
+void TForm1::SetChineseTexts() {
+    cbExclude.Text = QStringLiteral("排除");
+    btnReset.Text = QStringLiteral("重置");
+    cbAllDel.Text = QStringLiteral("全选");
+    cbPhysDel.Text = QStringLiteral("物理");
+    btnDelete.Text = QStringLiteral("删除");
+    cbLock.Text = QStringLiteral("锁定");
+    cbAll.Text = QStringLiteral("全选");
+    btnScan.Text = QStringLiteral("扫描");
+    for (int row = 0; row < OptionRowCount; ++row) ListBox1.SetRowText(row, OptionRowText(row, true));
+    cbPlaylistEnd.Text = QStringLiteral("播完当前列表后关闭");
+    cbMinute.Text = QStringLiteral("30 分钟后关闭");
+}
+
+void TForm1::FormShow() {
+    if (!Option(RowFullScreen) && Option(RowSurfaceMode)) FillWorkArea();
+    Window.FullScreen = Option(RowFullScreen);
+}
+
+void TForm1::FormActivate() {
+    if (!AudioReady) {
+        Close();
+        return;
+    }
+    FormActive = true;
+
+    if (Started) {
+        // Notifications: cancel the one named "Notif" here once they exist.
+        if (!Playing || btnPlay.Tag != 0) return;
+        if (MList.Visible) {
+            MList.Repaint();
+        } else if (ListView1.Visible) {
+            ListView1.Repaint();
+        } else if (lbLRC.Visible) {
+            lbLRC.Repaint();
+        }
+        // Lyrics: reload missing lyrics here; cover: refresh it here, once they exist.
+        return;
+    }
+
+    tbMinute.SetValue(static_cast<float>(tbMinute.Tag));
+    // Notifications: create the notification object here once it exists.
+    if (MList.Count() > 0) {
+        if (Option(RowAutoPlay)) btnPlay.Click();
+        if (MList.Visible) {
+            MList.Repaint();
+        } else if (ListView1.Visible) {
+            ListView1.Repaint();
+        }
+    } else {
+        lbTitle.Text = lbTitle.TagString;
+        lvBackground.Visible = true;
+        ListView1.Visible = false;
+        MList.Visible = false;
+        lbLRC.Visible = false;
+        lbLRC.Tag = 0;
+        btnPlay.Text = QStringLiteral("SCAN");
+    }
+    Started = true;
+}
+
+void TForm1::FormDeactivate() { FormActive = false; }
+
+}  // namespace lirra

@@ -1,0 +1,73 @@
+// Start-up to the first painted frame: the player against a minimal Qt
+// widgets program that shows an empty window, alternating, in the same run.
+// Prints each median and the ratio (player / reference).
+//
+// Usage: lirra_startup_bench [runs]   (default 9)
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+// Milliseconds from starting `program` until it exits, or -1 on failure.
+double TimeToExit(const QString& program) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LIRRA_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("WAYLAND_DISPLAY"))) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    if (!process.waitForFinished(20000) || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/");
+    const QString player = dir + QStringLiteral("lirra");
+    const QString reference = dir + QStringLiteral("lirra_empty_window");
+
+    std::vector<double> playerMs;
+    std::vector<double> referenceMs;
+    TimeToExit(player);  // warm the file cache for both
+    TimeToExit(reference);
+    for (int i = 0; i < runs; ++i) {
+        const double r = TimeToExit(reference);
+        const double p = TimeToExit(player);
+        if (r < 0 || p < 0) {
+            std::fprintf(stderr, "a start failed (player %.1f ms, reference %.1f ms)\n", p, r);
+            return 1;
+        }
+        referenceMs.push_back(r);
+        playerMs.push_back(p);
+    }
+    const double p = Median(playerMs);
+    const double r = Median(referenceMs);
+    std::printf("start-up to first paint, median of %d: player %.1f ms, empty window %.1f ms, "
+                "ratio %.2f (goal <= 1.5)\n",
+                runs, p, r, p / r);
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "tests/app/window_fixture.h"
+
+#include <QSizeF>
+
+namespace lirra::test {
+
+namespace {
+
+BASS_BOOL InitWorks(int, BASS_DWORD, BASS_DWORD, void*, const void*) { return 1; }
+BASS_BOOL InitFails(int, BASS_DWORD, BASS_DWORD, void*, const void*) { return 0; }
+BASS_BOOL SetConfig(BASS_DWORD, BASS_DWORD) { return 1; }
+BASS_BOOL Free() { return 1; }
+
+// Text measured as 8 pixels per character and 16 pixels high, times the scale.
+QSizeF FixedMeasure(const QString& text, double scale) {
+    return {8.0 * static_cast<double>(text.size()) * scale, 16.0 * scale};
+}
+
+}  // namespace
+
+WindowFixture::WindowFixture(EngineScript script, int language)
+    : languageId(language), script_(script) {}
+
+TForm1& WindowFixture::NewForm() {
+    form_.reset();
+    if (script_ == EngineScript::NoModule) {
+        // The module's plain name: nothing beside the test program provides it.
+        audio_ = std::make_unique<AudioLibrary>();
+    } else {
+        audio_ = std::make_unique<AudioLibrary>();
+        AudioApi api;
+        api.BASS_Init = script_ == EngineScript::Works ? InitWorks : InitFails;
+        api.BASS_SetConfig = SetConfig;
+        api.BASS_Free = Free;
+        audio_->BindScripted(api);
+    }
+    FormServices services{
+        .ExeDir = folder.path(),
+        .Audio = *audio_,
+        .Ui = dispatcher_,
+        .Time = clock_,
+        .LanguageId = languageId,
+        .ShowMessage = [this](const QString& text) { messages.append(text); },
+        .WorkArea = [this] { return workArea; },
+        .ScreenArea = [this] { return screen; },
+        .MeasureText = FixedMeasure,
+    };
+    form_ = std::make_unique<TForm1>(std::move(services));
+    return *form_;
+}
+
+TForm1& WindowFixture::Start() {
+    NewForm().FormCreate();
+    return *form_;
+}
+
+TForm1& WindowFixture::StartAndActivate() {
+    Start();
+    form_->FormShow();
+    form_->FormActivate();
+    return *form_;
+}
+
+TForm1& WindowFixture::LoadSettingsOnly() {
+    NewForm();
+    form_->ExeDir = folder.path();
+    form_->PlaylistDir = folder.playlistDir();
+    form_->LoadSettings();
+    return *form_;
+}
+
+void WindowFixture::WriteSettings(const QStringList& lines) const {
+    folder.writeFile(QStringLiteral("lirra.ini"),
+                     (QStringLiteral("[main]\n") + lines.join(u'\n') + u'\n').toUtf8());
+}
+
+QString WindowFixture::MakePlaylist(const QString& name, int tracks) const {
+    static const QByteArray wav = MakeWav(0.05);
+    QStringList lines{QStringLiteral("#EXTM3U")};
+    for (int i = 0; i < tracks; ++i) {
+        lines << folder.writeFile(QStringLiteral("music/%1/%2.wav").arg(name).arg(i, 2, 10, QLatin1Char('0')), wav);
+    }
+    const QString file = name + QStringLiteral(".m3u8");
+    folder.writeFile(QStringLiteral("playlists/") + file, lines.join(u'\n').toUtf8());
+    return file;
+}
+
+}  // namespace lirra::test

@@ -1,0 +1,130 @@
+// The real Qt window over the window model, offscreen.
+#include <QCheckBox>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/window_fixture.h"
+#include "ui/qt/main_window_view.h"
+
+namespace lirra::test {
+namespace {
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TForm1& form = fixture.Start();
+        view = std::make_unique<qt::MainWindowView>(form);
+        view->Start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override {
+        view.reset();
+    }
+    TForm1& form() { return fixture.form(); }
+    QWidget* widget(const TControl& c) const { return view->WidgetFor(c); }
+
+    WindowFixture fixture;
+    std::unique_ptr<qt::MainWindowView> view;
+};
+
+TEST_F(ViewTest, ShowsTheModelAtTheDesignSize) {
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("lirra"));
+    EXPECT_EQ(view->size(), QSize(360, 560));
+    ASSERT_NE(widget(form().btnMenu), nullptr);
+    EXPECT_EQ(widget(form().btnMenu)->geometry(), QRect(312, 0, 48, 48));
+    EXPECT_FALSE(qobject_cast<QToolButton*>(widget(form().btnMenu))->icon().isNull());
+    EXPECT_TRUE(widget(form().lbTitle)->isVisible());
+    EXPECT_FALSE(widget(form().ListBox1)->isVisible());
+    // Every control has its widget, stacked in the model's order.
+    for (const TControl* c : form().Controls()) EXPECT_NE(widget(*c), nullptr) << c->Name.toStdString();
+}
+
+TEST_F(ViewTest, MenuButtonOpensAndClosesTheOptionsMenu) {
+    auto* menuButton = qobject_cast<QToolButton*>(widget(form().btnMenu));
+    QTest::mouseClick(menuButton, Qt::LeftButton);
+    EXPECT_TRUE(form().ListBox1.Visible);
+    auto* menu = qobject_cast<QListView*>(widget(form().ListBox1));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->model()->rowCount(), OptionRowCount);
+    EXPECT_EQ(menu->model()->index(RowSort, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(menu->model()->index(RowRandom, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Random"));
+
+    // A click on a row's check box sets the option in the model.
+    menu->model()->setData(menu->model()->index(RowRandom, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_TRUE(form().Option(RowRandom));
+
+    QTest::mouseClick(menuButton, Qt::LeftButton);
+    EXPECT_FALSE(form().ListBox1.Visible);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(ViewTest, ResizeMovesTheBottomRows) {
+    view->resize(1280, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form().Window.ClientWidth, 1280);
+    EXPECT_FLOAT_EQ(form().cbPhysDel.Bounds.X, 640);
+    EXPECT_EQ(widget(form().cbPhysDel)->geometry(), QRect(640, 752, 73, 48));
+    EXPECT_EQ(widget(form().btnMenu)->geometry(), QRect(1232, 0, 48, 48));
+    EXPECT_EQ(widget(form().MList)->geometry(), QRect(0, 48, 1280, 704));
+}
+
+TEST_F(ViewTest, UserInputReachesTheModelsHandlers) {
+    // A check box click runs the model's change handler.
+    int lockChanges = 0;
+    form().cbLock.OnChange = [&] { ++lockChanges; };
+    form().OpenFolderPage();
+    view->Sync();
+    auto* lock = qobject_cast<QCheckBox*>(widget(form().cbLock));
+    ASSERT_TRUE(lock->isVisible());
+    QTest::mouseClick(lock, Qt::LeftButton, {}, QPoint(10, lock->height() / 2));
+    EXPECT_TRUE(form().cbLock.IsChecked());
+    EXPECT_EQ(lockChanges, 1);
+
+    // A tap on a list row reaches the press and release handlers in the
+    // list's coordinates, then the user selection.
+    form().CloseFolderPage();
+    form().MList.EditItems() = {{QStringLiteral("one"), {}, {}, false}, {QStringLiteral("two"), {}, {}, false}};
+    QPointF down;
+    int changes = 0;
+    form().MList.OnMouseDown = [&](TMouseButton, QPointF p) { down = p; };
+    form().MList.OnChange = [&] { ++changes; };
+    view->Sync();
+    auto* list = qobject_cast<QListView*>(widget(form().MList));
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(down, QPointF(second.center()));
+    EXPECT_EQ(form().MList.ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list->selectionModel()->selectedIndexes().value(0).row(), 1);
+}
+
+TEST_F(ViewTest, AHundredThousandRowsLoadAtOnce) {
+    TListItems rows(100000);
+    for (int i = 0; i < rows.size(); ++i) rows[i].Text = QString::number(i);
+    form().MList.EditItems() = std::move(rows);
+    form().MList.Visible = true;  // as a playlist load leaves the track page
+    form().MList.SetItemIndex(99999);
+    form().ReselectList();
+    view->Sync();
+    auto* list = qobject_cast<QListView*>(widget(form().MList));
+    EXPECT_EQ(list->model()->rowCount(), 100000);
+    EXPECT_TRUE(list->uniformItemSizes());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->model()->index(99999, 0))))
+        << list->verticalScrollBar()->value() << " " << list->verticalScrollBar()->maximum() << " "
+        << list->visualRect(list->model()->index(99999, 0)).y() << " " << list->isVisible();
+}
+
+TEST_F(ViewTest, ClosingTheWindowRunsTheClosePath) {
+    view->close();
+    EXPECT_TRUE(form().Closed());
+    EXPECT_TRUE(QFile::exists(fixture.folder.iniPath()));
+}
+
+}  // namespace
+}  // namespace lirra::test
