@@ -155,5 +155,29 @@ TEST_F(Monitor, EndOfFileAndEndOfSegmentStartTheNextEntry) {
     EXPECT_EQ(scripted::OpenStreams(), 1);
 }
 
+// Run under ThreadSanitizer too: the worker ticks while the window changes
+// everything it reads, and the close ends it without a hang.
+TEST_F(Monitor, TicksSafelyWhileTheUserSeeksPausesSkipsAndCloses) {
+    QStringList entries;
+    for (int i = 0; i < 4; ++i) entries.append(fx.AddTrack(QString::number(i) + QStringLiteral(".mp3"), 60));
+    TForm1& f = StartPlaying(entries);
+    SetLyrics({10, 20, 30}, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    for (int round = 0; round < 12; ++round) {
+        scripted::SetPosition(round * 7);
+        f.TrackBar1.SetValue(static_cast<float>(round * 3));
+        fx.Pump(40);
+        f.btnPlay.Click();
+        fx.Pump(40);
+        f.btnPlay.Click();
+        if (round % 3 == 0) f.btnNext.Click();
+        if (round % 4 == 1) f.btnPrev.Click();
+        if (round % 5 == 2) scripted::StopStream();
+        if (round % 2 == 0) f.FormDeactivate(); else f.FormActivate();
+        fx.Pump(60);
+    }
+    fx.Close();
+    EXPECT_EQ(scripted::OpenStreams(), 0);
+}
+
 }  // namespace
 }  // namespace lirra::test
