@@ -146,26 +146,29 @@ void Dispatcher::PostWake() {
 }
 
 void Dispatcher::RunPending() {
+    // A step may end the window and this dispatcher with it: from here on
+    // only the shared state is touched.
+    const std::shared_ptr<State> state = state_;
     {
-        std::lock_guard lock(state_->mutex);
-        state_->wakePosted = false;
+        std::lock_guard lock(state->mutex);
+        state->wakePosted = false;
     }
     // One step at a time, so that a step that spins a nested event loop (a
     // message box) does not reorder the ones after it.
     for (;;) {
         Pending next;
         {
-            std::lock_guard lock(state_->mutex);
-            if (state_->pending.empty()) return;
-            next = std::move(state_->pending.front());
-            state_->pending.pop_front();
+            std::lock_guard lock(state->mutex);
+            if (state->pending.empty()) return;
+            next = std::move(state->pending.front());
+            state->pending.pop_front();
         }
         next.step();
         if (next.completion) {
-            std::lock_guard lock(state_->mutex);
+            std::lock_guard lock(state->mutex);
             next.completion->finished = true;
             next.completion->ran = true;
-            state_->changed.notify_all();
+            state->changed.notify_all();
         }
     }
 }

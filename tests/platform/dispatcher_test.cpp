@@ -126,6 +126,22 @@ TEST(DispatcherTest, ServeUntilServesWorkersUntilTheyEnd) {
     EXPECT_EQ(ended, 4);
 }
 
+// The step that closes the window may delete the dispatcher that runs it;
+// the steps after it are dropped, and nothing touches the deleted object.
+TEST(DispatcherTest, StepMayDeleteItsDispatcher) {
+    auto* dispatcher = new Dispatcher;
+    bool deleted = false;
+    bool laterRan = false;
+    dispatcher->Queue([&] {
+        delete dispatcher;
+        deleted = true;
+    });
+    dispatcher->Queue([&] { laterRan = true; });
+    EXPECT_TRUE(PumpUntil([&] { return deleted; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(laterRan);
+}
+
 TEST(DispatcherTest, DestroyingWithPendingStepsRunsNoneAndFreesThem) {
     auto owned = std::make_shared<int>(1);
     std::weak_ptr<int> watch = owned;
