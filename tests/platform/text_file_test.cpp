@@ -162,7 +162,7 @@ TEST(TextFileTest, LargePlaylistRoundTripIsFast) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(read, lines);
     EXPECT_GT(QFileInfo(path).size(), 5'000'000);
-    EXPECT_LT(ms, 3000);
+    EXPECT_LT(ms, 10000);  // room for sanitizers on a busy machine; quadratic work takes minutes
     RecordProperty("round_trip_ms", static_cast<int>(ms));
 }
 
