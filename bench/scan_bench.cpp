@@ -5,7 +5,7 @@
 // user-interface thread during the big scan. Warm cache: every measured run
 // follows a walk of the same tree. Prints medians and ratios.
 //
-// Usage: lirra_scan_bench [runs]   (default 3)
+// Usage: lirra_scan_bench [runs [list|directory]]   (default 3, both)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "library/scan_workers.h"
 #include "tests/app/window_fixture.h"
 
 namespace {
@@ -110,6 +111,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
     const std::filesystem::path root = QFile::encodeName(dir.path() + u"/music"_s).toStdString();
     const int folders = MakeTree(root);
@@ -125,20 +127,27 @@ int main(int argc, char** argv) {
         walkMs.push_back(timer.nsecsElapsed() / 1e6);
         if (playable != folders * 8) std::fprintf(stderr, "walk found %d files\n", playable);
 
-        last = Scan(rootText, false);
-        listMs.push_back(last.ms);
-        handOverMs.push_back(last.longestHandOverMs);
-        PlainWalk(root);
-        lastByDir = Scan(rootText, true);
-        byDirMs.push_back(lastByDir.ms);
+        if (only != u"directory"_s) {
+            last = Scan(rootText, false);
+            listMs.push_back(last.ms);
+            handOverMs.push_back(last.longestHandOverMs);
+            PlainWalk(root);
+        }
+        if (only != u"list"_s) {
+            lastByDir = Scan(rootText, true);
+            byDirMs.push_back(lastByDir.ms);
+        }
     }
     const double walk = Median(walkMs);
     std::printf("tree: %d folders, %d files (%d playable)\n", folders, folders * kFilesPerFolder, folders * 8);
     std::printf("plain walk:                  %8.1f ms\n", walk);
-    std::printf("scan into the track list:    %8.1f ms  ratio %.2f (goal <= 2)  %d tracks\n", Median(listMs),
-                Median(listMs) / walk, last.tracks);
-    std::printf("scan by directory:           %8.1f ms  ratio %.2f (goal <= 3)  %d playlists\n", Median(byDirMs),
-                Median(byDirMs) / walk, lastByDir.playlists);
-    std::printf("longest hand-over:           %8.1f ms  (goal < 50)\n", Median(handOverMs));
+    if (!listMs.empty()) {
+        std::printf("scan into the track list:    %8.1f ms  ratio %.2f (goal <= 2)  %d tracks\n", Median(listMs),
+                    Median(listMs) / walk, last.tracks);
+        std::printf("longest hand-over:           %8.1f ms  (goal < 50)\n", Median(handOverMs));
+    }
+    if (!byDirMs.empty())
+        std::printf("scan by directory:           %8.1f ms  ratio %.2f (goal <= 3)  %d playlists\n",
+                    Median(byDirMs), Median(byDirMs) / walk, lastByDir.playlists);
     return 0;
 }

@@ -29,7 +29,15 @@ MediaPatterns::MediaPatterns(const QString& mediaFilter) : folded_(FoldCase(medi
 bool MediaPatterns::Matches(const QString& fileName) const {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     if (dot < 0) return false;
-    return folded_.contains(FoldCase(fileName.mid(dot)) + u';');
+    // The extension followed by ";" anywhere in the list; searched in place,
+    // since this runs for every file of a scan.
+    const QStringView extension = QStringView(fileName).mid(dot);
+    for (qsizetype at = folded_.indexOf(extension, 0, Qt::CaseInsensitive); at >= 0;
+         at = folded_.indexOf(extension, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + extension.size();
+        if (end < folded_.size() && folded_.at(end) == u';') return true;
+    }
+    return false;
 }
 
 ExcludedFolders::ExcludedFolders(const QString& excludeDirs) {

@@ -1,9 +1,18 @@
 // The folder scan: one worker per folder tree walks it and hands each folder's
 // playable files to the user-interface thread, which files them into the track
 // list or, with "By directory", into one playlist file per folder.
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "app/main_form.h"
 #include "library/folder_scan.h"
@@ -13,7 +22,6 @@
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
 #include "platform/text_compare.h"
-#include "platform/text_file.h"
 #include "playorder/random_source.h"
 
 namespace lirra {
@@ -23,6 +31,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kSearchIcon = u"searchtoolbutton"_s;
+
+// A scan worker hands its folders over once it holds this many folders or
+// files, or this many milliseconds after its last hand-over.
+constexpr qsizetype kHandOverFolders = 32;
+constexpr qsizetype kHandOverFiles = 512;
+constexpr qint64 kHandOverMs = 50;
 
 // The playlist name a folder gives: its last component, or for the root of a
 // drive the drive's letter ("root" where drives have no letters).
@@ -42,6 +56,38 @@ QString FolderPlaylistName(const QString& folder) {
 QString EntryFolder(const QString& entry) {
     const QString path = EntryKindOf(entry) == kEntrySegment ? SplitSegment(entry).Path : entry;
     return path.left(LastPathDelimiter(path) + 1);
+}
+
+// A playlist file in the scan's form: UTF-8 with byte-order mark, CR LF after
+// every line. Written to a temporary file renamed over the target, so the
+// target is never half written; not synced one by one, because a scan writes
+// a playlist per folder, thousands at a time (see FlushFileSystemOf).
+bool WriteScanPlaylist(const QString& path, const QStringList& lines) {
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
+    const QString temporary = path + u".part"_s;
+    QFile file(temporary);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    file.close();
+    std::error_code error;
+    if (written) std::filesystem::rename(temporary.toStdU16String(), path.toStdU16String(), error);
+    if (!written || error) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+// Flushes the file system that holds `folder` to disk. Worker thread.
+void FlushFileSystemOf(const QString& folder) {
+#ifdef Q_OS_LINUX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(folder);
+#endif
 }
 
 // The track list's entries for the duplicate test, listed again only when
@@ -79,7 +125,7 @@ void TForm1::AddFolder(const QString& folder) {
     // The worker walks with copies taken now: it reads nothing of the window.
     Dispatcher& ui = Ui;
     Scans->Start([this, &ui, closing = Scans->ClosingFlag(), root = folder, media = MediaPatterns(MediaFilter),
-                  excluded = ExcludedFolders(ExcludeDirs)](const std::atomic<bool>& stop) {
+                  excluded = ExcludedFolders(ExcludeDirs), playlistDir = PlaylistDir](const std::atomic<bool>& stop) {
         // Runs `step` on the user-interface thread and waits; once the window
         // is going the step is left out. False when the dispatcher closed.
         auto handOver = [&](const std::function<void()>& step) {
@@ -99,22 +145,44 @@ void TForm1::AddFolder(const QString& folder) {
         });
         if (!started) return;
 
-        const bool walked = WalkFolderTree(root, media, excluded, stop, [&](const QStringList& files) {
+        // Folders found but not handed over yet. Crossing threads costs more
+        // than filing a folder, so several folders cross in one hand-over, each
+        // still filed by its own AddFoundFiles, in walk order.
+        QList<QStringList> pending;
+        qsizetype pendingFiles = 0;
+        QElapsedTimer sinceHandOver;
+        sinceHandOver.start();
+        auto filePending = [&] {
             bool filed = false;
             handOver([&] {
                 // Whoever hid the indicator asked every scan to stop.
                 if (!btnGestureHint.Visible) Scans->RequestStop();
-                filed = AddFoundFiles(files);
+                for (const QStringList& files : std::as_const(pending))
+                    if (!(filed = AddFoundFiles(files))) break;
             });
+            pending.clear();
+            pendingFiles = 0;
+            sinceHandOver.restart();
             return filed;
+        };
+        bool walked = WalkFolderTree(root, media, excluded, stop, [&](const QStringList& files) {
+            pending.append(files);
+            pendingFiles += files.size();
+            const bool due = pending.size() >= kHandOverFolders || pendingFiles >= kHandOverFiles ||
+                             sinceHandOver.elapsed() >= kHandOverMs;
+            return !due || filePending();
         });
+        if (walked && !pending.isEmpty()) walked = filePending();
 
+        bool flush = false;
         handOver([&] {
-            if (std::exchange(Scans->PlaylistSortPending, false)) Listview1Sort();
+            flush = std::exchange(Scans->FolderPlaylistsPending, false);
+            if (flush) Listview1Sort();
             ListView1.EndUpdate();
             MList.EndUpdate();
         });
         if (walked) handOver([&] { EndScan(baseline); });
+        if (flush) FlushFileSystemOf(playlistDir);
     });
 }
 
@@ -144,11 +212,11 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
             ListView1.EditItems().append({TitleFromPath(target), folder, fileCount, false});
         }
         CreateDirectories(PlaylistDir);
-        WriteTextLines(target, QStringList{u"#EXTM3U "_s + fileCount} + files);
+        WriteScanPlaylist(target, QStringList{u"#EXTM3U "_s + fileCount} + files);
         ListQueuePos = -1;
         // Inside a scan the rows are not shown until the bracket closes: sort then.
         if (ListView1.Updating())
-            Scans->PlaylistSortPending = true;
+            Scans->FolderPlaylistsPending = true;
         else
             Listview1Sort();
         return true;

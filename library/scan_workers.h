@@ -51,9 +51,10 @@ public:
         PlaylistEntrySet entries;
     };
     FilingIndex Filing;
-    // Playlists were added while the lists were in their update bracket: the
-    // playlist list is sorted once when the bracket closes, not per folder.
-    bool PlaylistSortPending = false;
+    // Folder playlists were written while the lists were in their update
+    // bracket: when it closes, the playlist list is sorted and the files are
+    // flushed to disk, once for the whole scan rather than per folder.
+    bool FolderPlaylistsPending = false;
 
 private:
     struct Worker {

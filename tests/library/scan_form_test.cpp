@@ -190,19 +190,19 @@ TEST_F(Scan, DuplicatesAreTheSameEntryOrACutUpFileNotASuffix) {
 }
 
 TEST_F(Scan, StoppingKeepsWhatWasFiledAndEndsNormally) {
-    for (int i = 0; i < 60; ++i) Write(u"f%1/g/song.mp3"_s.arg(i, 2, 10, QChar(u'0')));
+    for (int i = 0; i < 200; ++i) Write(u"f%1/g/song.mp3"_s.arg(i, 3, 10, QChar(u'0')));
     form->AddFolder(music);
     form->Ui.ServeUntil([&] { return form->MList.Count() > 0; });
     form->StopScanning();
     form->WaitForScans();
     EXPECT_GT(form->MList.Count(), 0);
-    EXPECT_LT(form->MList.Count(), 60);
+    EXPECT_LT(form->MList.Count(), 200);
     EXPECT_FALSE(form->Scanning());
     EXPECT_EQ(form->SelectedEntry, 0);
     EXPECT_TRUE(QFile::exists(form->PlaylistFile));
     // The stop request does not outlive its scan.
     ScanAndWait(music);
-    EXPECT_EQ(form->MList.Count(), 60);
+    EXPECT_EQ(form->MList.Count(), 200);
 }
 
 TEST_F(Scan, TwoLockedFoldersScanAtOnceToTheEnd) {
@@ -220,12 +220,12 @@ TEST_F(Scan, TwoLockedFoldersScanAtOnceToTheEnd) {
 }
 
 TEST_F(Scan, ClosingDuringAScanEndsIt) {
-    for (int i = 0; i < 200; ++i) Write(u"f%1/song.mp3"_s.arg(i));
+    for (int i = 0; i < 400; ++i) Write(u"f%1/song.mp3"_s.arg(i));
     form->AddFolder(music);
     form->Ui.ServeUntil([&] { return form->MList.Count() > 0; });
     form->Close();
     EXPECT_FALSE(form->Scans && form->Scans->Running() > 0);
-    EXPECT_LT(form->MList.Count(), 200);
+    EXPECT_LT(form->MList.Count(), 400);
 }
 
 TEST_F(Scan, AWindowDestroyedMidScanWaitsForItsWorker) {
