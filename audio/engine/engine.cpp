@@ -61,7 +61,10 @@ HSTREAM Engine::CreateStream(const std::string& path, BASS_DWORD flags) {
         origin.plugin = decoded.plugin;
         origin.keeper = std::move(decoded.addon);
     } else {
-        source = FfmpegSource::Open(path, (flags & BASS_STREAM_PRESCAN) != 0);
+        FfmpegSource::Options options;
+        options.prescan = (flags & BASS_STREAM_PRESCAN) != 0;
+        options.decodeFirstFrame = !decodeOnly || options.prescan;
+        source = FfmpegSource::Open(path, options);
         if (!source) return 0;
     }
     auto stream = std::make_shared<Stream>(std::move(source), std::move(origin), decodeOnly);

@@ -26,11 +26,11 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<FfmpegSource> FfmpegSource::Open(const std::string& path, bool prescan) {
+std::unique_ptr<FfmpegSource> FfmpegSource::Open(const std::string& path, Options options) {
     // Folders, pipes and devices are not files to decode; a FIFO would block.
     if (path.empty() || !IsRegularFile(path)) return nullptr;
     std::unique_ptr<FfmpegSource> source(new FfmpegSource);
-    if (!source->OpenFile(path, prescan)) return nullptr;
+    if (!source->OpenFile(path, options)) return nullptr;
     return source;
 }
 
@@ -41,14 +41,14 @@ FfmpegSource::~FfmpegSource() {
     avformat_close_input(&container_);
 }
 
-bool FfmpegSource::OpenFile(const std::string& path, bool prescan) {
+bool FfmpegSource::OpenFile(const std::string& path, Options options) {
     // The "file:" prefix and the whitelist keep names such as "http:..." or
     // "concat:..." from being taken as anything but a local file.
     const std::string url = "file:" + path;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&container_, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    AVDictionary* protocols = nullptr;
+    av_dict_set(&protocols, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&container_, url.c_str(), nullptr, &protocols);
+    av_dict_free(&protocols);
     if (opened < 0) return false;
     if (avformat_find_stream_info(container_, nullptr) < 0) return false;
 
@@ -80,15 +80,14 @@ bool FfmpegSource::OpenFile(const std::string& path, bool prescan) {
     frame_ = av_frame_alloc();
     if (packet_ == nullptr || frame_ == nullptr) return false;
 
-    if (prescan) {
+    if (options.prescan) {
         length_ = CountPacketFrames();
         if (!Rewind()) return false;
     } else {
         length_ = HeaderLength();
     }
-    // Decoding the first frame proves the file decodes and fixes the time origin.
-    if (!DecodeNext()) return false;
-    if (!prescan && length_ > 0 && std::strcmp(container_->iformat->name, "mp3") == 0) {
+    if (options.decodeFirstFrame && !DecodeNext()) return false;
+    if (!options.prescan && length_ > 0 && std::strcmp(container_->iformat->name, "mp3") == 0) {
         // The MP3 reader's duration counts the encoder's delay, which the
         // decoder drops, from 0; its start time is the end of that delay.
         const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
@@ -259,6 +258,8 @@ bool FfmpegSource::TakeFrame() {
 
 bool FfmpegSource::Seek(int64_t frame) {
     if (frame < 0 || (length_ >= 0 && frame > length_)) return false;
+    // Positions count from the first decoded sample's time stamp.
+    if (!originKnown_ && !DecodeNext()) return false;
     const int64_t target =
         originPts_ + av_rescale_q(frame, AVRational{1, format_.sampleRate}, timeBase_);
     if (avformat_seek_file(container_, streamIndex_, INT64_MIN, target, target, 0) < 0 &&

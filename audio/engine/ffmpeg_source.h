@@ -23,10 +23,17 @@ namespace lirra::engine {
 
 class FfmpegSource final : public PcmSource {
 public:
+    struct Options {
+        // Count the length from every packet of the file (exact even without a
+        // length header), without decoding them.
+        bool prescan = false;
+        // Decode the first frame now, proving the file decodes. Measuring a
+        // length skips it: opening many files for their lengths stays as
+        // cheap as reading their headers.
+        bool decodeFirstFrame = true;
+    };
     // nullptr when the file cannot be opened or holds no decodable audio.
-    // With `prescan` the length is counted from every packet of the file (exact
-    // even without a length header), without decoding them.
-    static std::unique_ptr<FfmpegSource> Open(const std::string& path, bool prescan);
+    static std::unique_ptr<FfmpegSource> Open(const std::string& path, Options options);
     ~FfmpegSource() override;
 
     const PcmFormat& Format() const override { return format_; }
@@ -36,7 +43,7 @@ public:
 
 private:
     FfmpegSource() = default;
-    bool OpenFile(const std::string& path, bool prescan);
+    bool OpenFile(const std::string& path, Options options);
     int64_t HeaderLength() const;
     int64_t CountPacketFrames();
     bool Rewind();

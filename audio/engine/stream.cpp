@@ -150,6 +150,7 @@ int64_t Stream::ReadDecoded(int16_t* pcm, int64_t frames) {
 }
 
 void Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs) {
+    bool refill = false;
     {
         std::lock_guard lock(mutex_);
         if (state_ != State::Playing || finished_) return;
@@ -168,18 +169,23 @@ void Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t now
                 state_ = State::Stopped;
             }
         }
+        refill = NeedsRefill();
     }
-    wake_.notify_one();
+    // Waking the decoder only when there is a refill's worth of room keeps it
+    // asleep through most periods of the device.
+    if (refill) wake_.notify_one();
+}
+
+bool Stream::NeedsRefill() const {
+    return state_ != State::Stopped && !endQueued_ && ring_.FreeFrames() >= std::max<size_t>(ringCapacity_ / 2, 1);
 }
 
 void Stream::DecoderLoop() {
     std::unique_lock lock(mutex_);
     while (!closed_) {
-        // Refill once a quarter of the ring has been played.
-        wake_.wait(lock, [this] {
-            return closed_ || (state_ != State::Stopped && !endQueued_ &&
-                               ring_.FreeFrames() >= std::max<size_t>(ringCapacity_ / 4, 1));
-        });
+        // Refill once half of the ring has been played: the other half covers
+        // the time the decoder takes.
+        wake_.wait(lock, [this] { return closed_ || NeedsRefill(); });
         if (closed_) break;
         lock.unlock();
         FillRing();
@@ -189,39 +195,41 @@ void Stream::DecoderLoop() {
 
 void Stream::FillRing() {
     std::lock_guard decoding(decoderMutex_);
-    size_t room = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (closed_ || state_ == State::Stopped || endQueued_) return;
-        room = ring_.FreeFrames();
-    }
-    const auto carried = [this] { return carry_.size() / kDeviceChannels; };
-    while (!sourceEnded_ && carried() < room) {
-        const int64_t wanted = std::min<int64_t>(
-            kDecodeChunkFrames,
-            std::max<int64_t>(1, DeviceToSourceFrames(static_cast<int64_t>(room - carried()))));
-        const int64_t n = source_->Read(scratch_.data(), wanted);
-        if (n <= 0) {
-            // The end, or a decoding failure: what was decoded still plays.
-            toDevice_.Flush(carry_);
-            sourceEnded_ = true;
-            break;
-        }
-        if (toDevice_.IsIdentity()) {
-            carry_.insert(carry_.end(), scratch_.begin(),
-                          scratch_.begin() + n * format_.channels);
-        } else {
-            const auto* planes = reinterpret_cast<const uint8_t*>(scratch_.data());
-            if (!toDevice_.Convert(&planes, static_cast<int>(n), carry_)) {
-                sourceEnded_ = true;
-                break;
+    while (true) {
+        size_t room = 0;
+        {
+            // Each decoded chunk goes into the ring at once, so a start or a
+            // seek is heard after one chunk rather than after a full ring.
+            std::lock_guard lock(mutex_);
+            if (closed_ || state_ == State::Stopped || endQueued_) return;
+            const size_t pushed = ring_.Push(carry_.data(), carry_.size() / kDeviceChannels);
+            carry_.erase(carry_.begin(), carry_.begin() + static_cast<std::ptrdiff_t>(pushed * kDeviceChannels));
+            if (sourceEnded_ && carry_.empty()) {
+                endQueued_ = true;
+                return;
             }
+            room = ring_.FreeFrames();
         }
+        if (room == 0 || sourceEnded_) return;
+        DecodeChunk(room);
     }
-    std::lock_guard lock(mutex_);
-    const size_t pushed = ring_.Push(carry_.data(), carried());
-    carry_.erase(carry_.begin(), carry_.begin() + static_cast<std::ptrdiff_t>(pushed * kDeviceChannels));
-    if (sourceEnded_ && carry_.empty()) endQueued_ = true;
+}
+
+void Stream::DecodeChunk(size_t room) {
+    const int64_t wanted = std::clamp<int64_t>(DeviceToSourceFrames(static_cast<int64_t>(room)), 1, kDecodeChunkFrames);
+    const int64_t n = source_->Read(scratch_.data(), wanted);
+    if (n <= 0) {
+        // The end, or a decoding failure: what was decoded still plays.
+        toDevice_.Flush(carry_);
+        sourceEnded_ = true;
+        return;
+    }
+    if (toDevice_.IsIdentity()) {
+        carry_.insert(carry_.end(), scratch_.begin(), scratch_.begin() + n * format_.channels);
+        return;
+    }
+    const auto* planes = reinterpret_cast<const uint8_t*>(scratch_.data());
+    if (!toDevice_.Convert(&planes, static_cast<int>(n), carry_)) sourceEnded_ = true;
 }
 
 }  // namespace lirra::engine

@@ -69,6 +69,8 @@ private:
 
     void DecoderLoop();
     void FillRing();
+    void DecodeChunk(size_t room);  // decoderMutex_ held
+    bool NeedsRefill() const;  // mutex_ held
     int64_t HeardDeviceFrames(int64_t nowNs) const;  // mutex_ held
     int64_t DeviceToSourceFrames(int64_t deviceFrames) const;
 
