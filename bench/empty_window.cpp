@@ -1,5 +1,7 @@
 // The reference of the start-up benchmark: a minimal Qt widgets program that
-// shows an empty window and quits right after its first paint.
+// shows an empty window, prints "first-paint" at its first paint and quits.
+#include <cstdio>
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +13,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         if (painted_) return;
         painted_ = true;
+        std::fputs("first-paint\n", stdout);
+        std::fflush(stdout);
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     }
 

@@ -14,8 +14,9 @@
 
 namespace {
 
-// Milliseconds from starting `program` until it exits, or -1 on failure.
-double TimeToExit(const QString& program) {
+// Milliseconds from starting `program` until it reports its first painted
+// frame on standard output, or -1 on failure.
+double TimeToFirstPaint(const QString& program) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LIRRA_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
@@ -28,12 +29,19 @@ double TimeToExit(const QString& program) {
     QElapsedTimer timer;
     timer.start();
     process.start(program, {});
-    if (!process.waitForFinished(20000) || process.exitCode() != 0) {
+    double ms = -1;
+    while (process.waitForReadyRead(20000)) {
+        if (process.readAll().contains("first-paint")) {
+            ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    if (!process.waitForFinished(20000)) {
         process.kill();
         process.waitForFinished();
         return -1;
     }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return ms;
 }
 
 double Median(std::vector<double> values) {
@@ -52,11 +60,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> playerMs;
     std::vector<double> referenceMs;
-    TimeToExit(player);  // warm the file cache for both
-    TimeToExit(reference);
+    TimeToFirstPaint(player);  // warm the file cache for both
+    TimeToFirstPaint(reference);
     for (int i = 0; i < runs; ++i) {
-        const double r = TimeToExit(reference);
-        const double p = TimeToExit(player);
+        const double r = TimeToFirstPaint(reference);
+        const double p = TimeToFirstPaint(player);
         if (r < 0 || p < 0) {
             std::fprintf(stderr, "a start failed (player %.1f ms, reference %.1f ms)\n", p, r);
             return 1;

@@ -1,6 +1,7 @@
 #include "ui/qt/main_window_view.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -462,6 +463,10 @@ void MainWindowView::paintEvent(QPaintEvent* event) {
     if (!firstPaintDone_) {
         firstPaintDone_ = true;
         if (qEnvironmentVariableIsSet(kExitAfterFirstPaint)) {
+            // Tell the benchmark the moment of the first frame, then leave
+            // without the close path (the settings file stays as it was).
+            std::fputs("first-paint\n", stdout);
+            std::fflush(stdout);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         }
     }

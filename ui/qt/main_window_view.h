@@ -39,8 +39,8 @@ public:
     // The colour of the lists' texts: the play button's text colour.
     QColor ListTextColor() const;
 
-    // Environment variable: when set, the program quits right after the
-    // window's first paint (start-up benchmarks).
+    // Environment variable: when set, the program prints "first-paint" on
+    // standard output at the window's first paint and quits (start-up benchmarks).
     static constexpr const char* kExitAfterFirstPaint = "LIRRA_EXIT_AFTER_FIRST_PAINT";
 
 protected:
