@@ -35,6 +35,17 @@ QString MakeToneAfterSilence(const QString& output, double seconds, double toneA
     return ok && QFile::exists(output) ? output : QString();
 }
 
+QString MakeTruncatedFlac(const QString& folder, double seconds, double keptFraction) {
+    const QString wav = folder + QStringLiteral("whole.wav");
+    QFile source(wav);
+    if (!source.open(QIODevice::WriteOnly) || source.write(MakeWav(seconds)) < 0) return QString();
+    source.close();
+    const QString flac = Encode(wav, folder + QStringLiteral("cut.flac"), {QStringLiteral("-c:a"), QStringLiteral("flac")});
+    QFile cut(flac);
+    if (flac.isEmpty() || !cut.resize(static_cast<qint64>(static_cast<double>(cut.size()) * keptFraction))) return QString();
+    return flac;
+}
+
 AudioLibrary& BuiltEngine() {
     static AudioLibrary audio(BuildBinDir() + QStringLiteral("libbass.so"));
     audio.LoadAudioLibrary();

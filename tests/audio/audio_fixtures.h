@@ -21,6 +21,10 @@ QString Encode(const QString& input, const QString& output, const QStringList& c
 QString MakeToneAfterSilence(const QString& output, double seconds, double toneAt,
                              const QStringList& codecArgs);
 
+// A FLAC file of `seconds` cut to `keptFraction` of its size, as a download
+// that broke off leaves it. Empty when ffmpeg failed.
+QString MakeTruncatedFlac(const QString& folder, double seconds, double keptFraction);
+
 // The engine module of this build, loaded once per process.
 AudioLibrary& BuiltEngine();
 

@@ -1,5 +1,6 @@
 // Decode-only streams of the engine module: lengths, exact seeks, stream
 // information and damaged input, on real files.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,6 +9,10 @@
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/temp_folders.h"
@@ -171,6 +176,44 @@ TEST_F(DecodeTest, SeekInLossyFilesLandsWithin20Milliseconds) {
     }
 }
 
+// A four-channel tracker module: one pattern (64 rows at speed 6 and 125 BPM,
+// 7.68 s) that starts one square-wave sample on its first row.
+QByteArray MakeTrackerModule() {
+    QByteArray mod(20, '\0');
+    mod.replace(0, 4, "test");
+    for (int i = 0; i < 31; ++i) {
+        QByteArray header(30, '\0');
+        if (i == 0) {
+            header[22] = 0x03;  // length: 1000 words, big-endian
+            header[23] = static_cast<char>(0xE8);
+            header[25] = 64;    // volume
+            header[29] = 1;     // loop length 1 word: no loop
+        }
+        mod += header;
+    }
+    mod += char(1);  // song length
+    mod += char(127);
+    mod += QByteArray(128, '\0');  // pattern 0 only
+    mod += "M.K.";
+    QByteArray pattern(64 * 4 * 4, '\0');
+    const int period = 428;
+    pattern[0] = static_cast<char>(period >> 8);
+    pattern[1] = static_cast<char>(period & 0xFF);
+    pattern[2] = 0x10;  // sample 1
+    mod += pattern;
+    for (int i = 0; i < 2000; ++i) mod += static_cast<char>((i / 16) % 2 == 0 ? 100 : -100);
+    return mod;
+}
+
+TEST_F(DecodeTest, TrackerModulesDecode) {
+    if (av_find_input_format("libopenmpt") == nullptr) GTEST_SKIP() << "FFmpeg without libopenmpt";
+    const HSTREAM s = Open(folder_.writeFile(QStringLiteral("tune.MOD"), MakeTrackerModule()));
+    ASSERT_NE(s, 0u);
+    EXPECT_NEAR(audio_.BASS_ChannelBytes2Seconds(s, audio_.BASS_ChannelGetLength(s, BASS_POS_BYTE)), 7.68, 0.05);
+    const QList<qint16> pcm = DecodeAll(audio_, s);
+    EXPECT_TRUE(std::any_of(pcm.begin(), pcm.end(), [](qint16 v) { return std::abs(v) > 1000; }));
+}
+
 TEST_F(DecodeTest, InformationAndFileSize) {
     const QString path = Wav(QStringLiteral("mono.wav"), 1.0, 22050, 1);
     const HSTREAM s = Open(path);
@@ -216,11 +259,8 @@ TEST_F(DecodeTest, DamagedOrMissingInputFailsToOpen) {
 }
 
 TEST_F(DecodeTest, TruncatedFlacDecodesWhatIsThereThenEnds) {
-    const QString flac = Encode(Wav(QStringLiteral("s.wav"), 4.0), folder_.file(QStringLiteral("s.flac")),
-                                {QStringLiteral("-c:a"), QStringLiteral("flac")});
+    const QString flac = MakeTruncatedFlac(folder_.path(), 4.0, 0.5);
     ASSERT_FALSE(flac.isEmpty());
-    QFile file(flac);
-    ASSERT_TRUE(file.resize(file.size() / 2));
     const HSTREAM s = Open(flac);
     ASSERT_NE(s, 0u);
     const auto frames = DecodeAll(audio_, s).size() / 2;

@@ -111,11 +111,8 @@ TEST_F(PlaybackTest, SeekStopAndRestartMoveThePlayingPosition) {
 }
 
 TEST_F(PlaybackTest, DamagedOrVanishingFilesStopWithoutHarm) {
-    const QString flac = Encode(Wav(QStringLiteral("s.wav"), 4.0), folder_.file(QStringLiteral("cut.flac")),
-                                {QStringLiteral("-c:a"), QStringLiteral("flac")});
+    const QString flac = MakeTruncatedFlac(folder_.path(), 4.0, 0.25);
     ASSERT_FALSE(flac.isEmpty());
-    QFile cut(flac);
-    ASSERT_TRUE(cut.resize(cut.size() / 4));
     const QString doomed = Wav(QStringLiteral("doomed.wav"), 1.0);
 
     const HSTREAM truncated = audio_.StreamCreateFile(flac, BASS_STREAM_PRESCAN);
