@@ -1,9 +1,11 @@
 #include "library/playlist_file.h"
 
+#include <charconv>
 #include <limits>
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include "library/track_entry.h"
 #include "platform/file_system.h"
@@ -114,7 +116,7 @@ PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& 
         }
         PlaylistLine entry{QString(), line};
         if (!pendingInfo.isEmpty()) {
-            if (EntryKindOf(line) == 3)
+            if (EntryKindOf(line) == kEntryCueSheet)
                 result.Changed = true;
             else
                 entry.Info = pendingInfo;
@@ -159,24 +161,66 @@ void PlaylistEntrySet::Add(const QString& entry) {
     if (entry.contains(u'|')) segmentFiles_.insert(EntryPath(entry).toCaseFolded());
 }
 
-QStringList PlaylistFileLines(const TListItems& items, bool sorted, int playingRow,
-                              const QString& playingTitle, const QStringList& keptAside) {
-    QStringList lines;
-    lines.reserve(items.size() * 2 + keptAside.size() + 1);
-    QString header = QStringLiteral("#EXTM3U ") + QString::number(items.size());
-    if (sorted) header += QStringLiteral(" Sort");
-    lines.append(header);
+namespace {
+
+// Appends UTF-8 to a buffer reserved for the worst case, without a copy per line.
+class Utf8Lines {
+public:
+    explicit Utf8Lines(qsizetype utf16Units) {
+        bytes_.resize(3 + utf16Units * 3);
+        end_ = bytes_.data();
+        Ascii("\xEF\xBB\xBF");
+    }
+    void Ascii(const char* text) {
+        while (*text) *end_++ = *text++;
+    }
+    void Number(qint64 n) { end_ = std::to_chars(end_, end_ + 20, n).ptr; }
+    void Text(QStringView text) { end_ = encoder_.appendToBuffer(end_, text); }
+    void EndLine() { Ascii("\r\n"); }
+    QByteArray Take() {
+        bytes_.truncate(end_ - bytes_.constData());
+        return std::move(bytes_);
+    }
+
+private:
+    QByteArray bytes_;
+    char* end_ = nullptr;
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+};
+
+}  // namespace
+
+QByteArray PlaylistFileBytes(const TListItems& items, bool sorted, int playingRow,
+                             const QString& playingTitle, const QStringList& keptAside) {
+    // Digits, the tag and the line ends of every line, then the texts.
+    qsizetype units = 40 + items.size() * 40 + playingTitle.size();
+    for (const TListItem& item : items) units += item.Text.size() + item.Detail.size();
+    for (const QString& line : keptAside) units += line.size() + 2;
+
+    Utf8Lines out(units);
+    out.Ascii("#EXTM3U ");
+    out.Number(items.size());
+    if (sorted) out.Ascii(" Sort");
+    out.EndLine();
     for (qsizetype i = 0; i < items.size(); ++i) {
         const TListItem& item = items.at(i);
         const QString& title = i == playingRow ? playingTitle : item.Text;
-        if (!item.ButtonText.isEmpty())
-            lines.append(kExtInf + QString::number(TextToTenths(item.ButtonText) / 10) + u',' + title);
-        else if (EntryKindOf(item.Detail) == 6)
-            lines.append(kExtInf + QStringLiteral("0,") + title);
-        lines.append(item.Detail);
+        const bool known = !item.ButtonText.isEmpty();
+        if (known || EntryKindOf(item.Detail) == kEntrySegment) {
+            out.Ascii("#EXTINF:");
+            out.Number(known ? TextToTenths(item.ButtonText) / 10 : 0);
+            out.Ascii(",");
+            out.Text(title);
+            out.EndLine();
+        }
+        out.Text(item.Detail);
+        out.EndLine();
     }
-    lines.append(keptAside);
-    return lines;
+    for (const QString& line : keptAside) {
+        out.Text(line);
+        out.EndLine();
+    }
+    return out.Take();
 }
 
 QString HeaderCount(const QString& firstLine) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -75,13 +76,14 @@ private:
     QSet<QString> segmentFiles_;  // case-folded audio paths of segments
 };
 
-// The lines SavePlaylist writes: the header with the entry count (and " Sort"),
-// an "#EXTINF:" line per entry with a known duration (and per CUE segment
-// without one), the entry, then the kept-aside lines. Row `playingRow` (-1:
-// none) is written with `playingTitle`: while it plays, its text shows a lyric
-// line instead of its title.
-QStringList PlaylistFileLines(const TListItems& items, bool sorted, int playingRow,
-                              const QString& playingTitle, const QStringList& keptAside);
+// The bytes SavePlaylist writes: UTF-8 with byte-order mark, CR LF after every
+// line. The header with the entry count (and " Sort"), an "#EXTINF:" line per
+// entry with a known duration (and per CUE segment without one), the entry,
+// then the kept-aside lines. Row `playingRow` (-1: none) is written with
+// `playingTitle`: while it plays, its text shows a lyric line instead of its
+// title. Encoded in one pass into one buffer.
+QByteArray PlaylistFileBytes(const TListItems& items, bool sorted, int playingRow,
+                             const QString& playingTitle, const QStringList& keptAside);
 
 // The count the header of a playlist file announces ("#EXTM3U 12 Sort" gives
 // "12"), or empty when the first line is no such header.

@@ -23,8 +23,8 @@ void TForm1::SavePlaylist() {
     if (!DirectoryExists(PlaylistDir)) CreateDirectories(PlaylistDir);
     PlaylistDirty = false;
     const int playingRow = NowPlaying.Item && Playing ? CurrentEntry : -1;
-    WriteTextLines(PlaylistFile, PlaylistFileLines(MList.Items(), Option(RowSort), playingRow,
-                                                   NowPlaying.Text, PlaylistKeptAside));
+    WriteFileAtomically(PlaylistFile, PlaylistFileBytes(MList.Items(), Option(RowSort), playingRow,
+                                                        NowPlaying.Text, PlaylistKeptAside));
 }
 
 void TForm1::LoadPlaylist() {

@@ -28,6 +28,15 @@ QStringList Entries(const PlaylistLines& p) {
 
 const QString kFolder = QStringLiteral("/pl/");
 
+// The lines of a file as SavePlaylist writes it: mark, UTF-8, CR LF.
+QStringList SavedLines(const QByteArray& bytes) {
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
 ScriptedProbe MusicProbe() {
     return ScriptedProbe({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"),
                           QStringLiteral("/m/c.flac"), QStringLiteral("/m/live.cue"),
@@ -163,29 +172,29 @@ TEST(PlaylistEntrySet, SameEntryOrSegmentOfTheSameFileIsADuplicate) {
     for (const Case& c : cases) EXPECT_EQ(set.IsDuplicate(c.entry), c.duplicate) << c.entry.toStdString();
 }
 
-TEST(PlaylistFileLines, WritesHeaderInfoLinesAndKeptAsideLines) {
+TEST(PlaylistFileBytes, WritesHeaderInfoLinesAndKeptAsideLines) {
     const TListItems items = {
         {QStringLiteral("Artist - Song"), QStringLiteral("/m/a.mp3"), QStringLiteral("3:35"), false},
         {QStringLiteral("b.mp3"), QStringLiteral("/m/b.mp3"), QString(), false},
-        {QStringLiteral("0101 P - Seg"), QStringLiteral("/m/c.flac|0|100"), QString(), false},
+        {QStringLiteral("0101 P - Sëg"), QStringLiteral("/m/c.flac|0|100"), QString(), false},
         {QStringLiteral("a lyric line.."), QStringLiteral("/m/d.mp3"), QStringLiteral("0:07"), false},
         {QStringLiteral("odd"), QStringLiteral("/m/e.mp3"), QStringLiteral("?"), false},
     };
-    const QStringList lines = PlaylistFileLines(items, true, 3, QStringLiteral("D title"),
-                                                {QStringLiteral("/media/card/x.mp3")});
+    const QStringList lines = SavedLines(
+        PlaylistFileBytes(items, true, 3, QStringLiteral("D title"), {QStringLiteral("/media/card/x.mp3")}));
     EXPECT_EQ(lines, (QStringList{
                          QStringLiteral("#EXTM3U 5 Sort"),
                          QStringLiteral("#EXTINF:215,Artist - Song"), QStringLiteral("/m/a.mp3"),
                          QStringLiteral("/m/b.mp3"),
-                         QStringLiteral("#EXTINF:0,0101 P - Seg"), QStringLiteral("/m/c.flac|0|100"),
+                         QStringLiteral("#EXTINF:0,0101 P - Sëg"), QStringLiteral("/m/c.flac|0|100"),
                          QStringLiteral("#EXTINF:7,D title"), QStringLiteral("/m/d.mp3"),
                          QStringLiteral("#EXTINF:0,odd"), QStringLiteral("/m/e.mp3"),
                          QStringLiteral("/media/card/x.mp3"),
                      }));
-    EXPECT_EQ(PlaylistFileLines({}, false, -1, QString(), {}), QStringList{QStringLiteral("#EXTM3U 0")});
+    EXPECT_EQ(PlaylistFileBytes({}, false, -1, QString(), {}), QByteArray("\xEF\xBB\xBF#EXTM3U 0\r\n"));
 }
 
-TEST(PlaylistFileLines, ReadBackGivesTheSameRows) {
+TEST(PlaylistFileBytes, ReadBackGivesTheSameRows) {
     const TListItems items = {
         {QStringLiteral("Artist - Song"), QStringLiteral("/m/a.mp3"), QStringLiteral("3:35"), false},
         {QStringLiteral("b.mp3"), QStringLiteral("/m/b.mp3"), QString(), false},
@@ -193,7 +202,7 @@ TEST(PlaylistFileLines, ReadBackGivesTheSameRows) {
     };
     ScriptedProbe probe = MusicProbe();
     const PlaylistLines back =
-        PreparePlaylistLines(PlaylistFileLines(items, false, -1, QString(), {}), kFolder, probe);
+        PreparePlaylistLines(SavedLines(PlaylistFileBytes(items, false, -1, QString(), {})), kFolder, probe);
     EXPECT_FALSE(back.Changed);
     TListItems rows;
     for (const PlaylistLine& l : back.Lines) rows.append(PlaylistItem(l));
