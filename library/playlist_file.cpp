@@ -161,6 +161,15 @@ void PlaylistEntrySet::Add(const QString& entry) {
     if (entry.contains(u'|')) segmentFiles_.insert(EntryPath(entry).toCaseFolded());
 }
 
+bool PlaylistEntrySet::TryAdd(const QString& entry) {
+    QString folded = entry.toCaseFolded();
+    const bool segment = entry.contains(u'|');
+    if (entries_.contains(folded) || (!segment && segmentFiles_.contains(folded))) return false;
+    entries_.insert(std::move(folded));
+    if (segment) segmentFiles_.insert(EntryPath(entry).toCaseFolded());
+    return true;
+}
+
 namespace {
 
 // Appends UTF-8 to a buffer reserved for the worst case, without a copy per line.

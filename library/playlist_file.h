@@ -70,6 +70,8 @@ class PlaylistEntrySet {
 public:
     bool IsDuplicate(const QString& entry) const;
     void Add(const QString& entry);
+    // Add unless a duplicate; false when it was one. Folds the case once.
+    bool TryAdd(const QString& entry);
 
 private:
     QSet<QString> entries_;       // case-folded entry strings

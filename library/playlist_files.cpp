@@ -46,12 +46,11 @@ void TForm1::LoadPlaylist() {
             ReadCueSheet(line.Entry, &known);
             continue;
         }
-        if (known.IsDuplicate(line.Entry)) {
+        if (!known.TryAdd(line.Entry)) {
             PlaylistDirty = true;
             continue;
         }
         MList.EditItems().append(PlaylistItem(line));
-        known.Add(line.Entry);
     }
     MList.EndUpdate();
 

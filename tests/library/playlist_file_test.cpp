@@ -169,7 +169,12 @@ TEST(PlaylistEntrySet, SameEntryOrSegmentOfTheSameFileIsADuplicate) {
         {QStringLiteral("/m/live.flac|0|1200*album"), true},
         {QStringLiteral("/m/ÜNÏCODE.MP3"), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(set.IsDuplicate(c.entry), c.duplicate) << c.entry.toStdString();
+    for (const Case& c : cases) {
+        EXPECT_EQ(set.IsDuplicate(c.entry), c.duplicate) << c.entry.toStdString();
+        PlaylistEntrySet copy = set;
+        EXPECT_EQ(copy.TryAdd(c.entry), !c.duplicate) << c.entry.toStdString();
+        EXPECT_TRUE(copy.IsDuplicate(c.entry));
+    }
 }
 
 TEST(PlaylistFileBytes, WritesHeaderInfoLinesAndKeptAsideLines) {
