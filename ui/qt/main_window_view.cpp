@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
@@ -404,11 +405,16 @@ void MainWindowView::SyncWindow() {
                                   want.ClientWidth != applied_.ClientWidth ||
                                   want.ClientHeight != applied_.ClientHeight;
     const bool statesChanged = want.FullScreen != applied_.FullScreen || want.State != applied_.State;
+    const TWindowFrame target = want;  // the resize below may move the model's size
     applied_ = want;
-    if (placementChanged && !want.FullScreen && want.State == TWindowState::Normal) {
-        setGeometry(want.Left, want.Top, want.ClientWidth, want.ClientHeight);
+    if (statesChanged) {
+        setWindowState(StatesOf(target));
+        // Without a window manager nobody else resizes a full-screen window.
+        if (target.FullScreen && screen() != nullptr) setGeometry(screen()->geometry());
     }
-    if (statesChanged) setWindowState(StatesOf(want));
+    if (placementChanged && !target.FullScreen && target.State == TWindowState::Normal) {
+        setGeometry(target.Left, target.Top, target.ClientWidth, target.ClientHeight);
+    }
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
@@ -474,16 +480,17 @@ void MainWindowView::paintEvent(QPaintEvent* event) {
 
 void MainWindowView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (syncing_) {
-        // Our own geometry change: the model already has this size.
-        return;
-    }
+    // The real size wins: a window manager, full screen or the user decided it.
     if (width() != form_.Window.ClientWidth || height() != form_.Window.ClientHeight) {
         form_.SetClientSize(width(), height());
         applied_.ClientWidth = width();
         applied_.ClientHeight = height();
     }
-    Sync();
+    if (syncing_) {
+        ScheduleSync();
+    } else {
+        Sync();
+    }
 }
 
 void MainWindowView::moveEvent(QMoveEvent* event) {

@@ -1,6 +1,7 @@
 // The real Qt window over the window model, offscreen.
 #include <QCheckBox>
 #include <QListView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -71,6 +72,23 @@ TEST_F(ViewTest, ResizeMovesTheBottomRows) {
     EXPECT_EQ(widget(form().cbPhysDel)->geometry(), QRect(640, 752, 73, 48));
     EXPECT_EQ(widget(form().btnMenu)->geometry(), QRect(1232, 0, 48, 48));
     EXPECT_EQ(widget(form().MList)->geometry(), QRect(0, 48, 1280, 704));
+}
+
+TEST_F(ViewTest, FullScreenFillsTheScreenAndTheLayoutFollows) {
+    form().Window.FullScreen = true;
+    view->Sync();
+    QCoreApplication::processEvents();
+    const QRect screen = view->screen()->geometry();
+    EXPECT_EQ(view->size(), screen.size());
+    EXPECT_EQ(form().Window.ClientWidth, screen.width());
+    EXPECT_EQ(widget(form().btnMenu)->geometry(), QRect(screen.width() - 48, 0, 48, 48));
+
+    form().Window.FullScreen = false;
+    form().ApplyWindowMode();  // back to the start-up rectangle
+    view->Sync();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->size(), QSize(360, 560));
+    EXPECT_FLOAT_EQ(form().btnPlay.Bounds.X, 143.5f);
 }
 
 TEST_F(ViewTest, UserInputReachesTheModelsHandlers) {
