@@ -39,11 +39,7 @@ TEST(MonitorRules, ScrollOffsetsShrinkToRest) {
 class Monitor : public ::testing::Test {
 protected:
     TForm1& StartPlaying(const QStringList& entries) {
-        fx.WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("sort=0")});
-        QStringList lines = {QStringLiteral("#EXTM3U")};
-        lines += entries;
-        fx.WritePlaylist(QStringLiteral("list.m3u8"), lines);
-        TForm1& f = fx.Start();
+        TForm1& f = fx.StartWithPlaylist(entries);
         f.SelectedEntry = 0;
         f.PlaySelected();
         return f;

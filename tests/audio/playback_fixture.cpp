@@ -80,21 +80,16 @@ BASS_BOOL Play(BASS_DWORD h, BASS_BOOL restart) {
     return 1;
 }
 
-BASS_BOOL Pause(BASS_DWORD h) {
+BASS_BOOL SetState(BASS_DWORD h, BASS_DWORD state) {
     std::lock_guard lock(S().mutex);
     Stream* s = Find(h);
     if (!s) return 0;
-    s->state = BASS_ACTIVE_PAUSED;
+    s->state = state;
     return 1;
 }
 
-BASS_BOOL Stop(BASS_DWORD h) {
-    std::lock_guard lock(S().mutex);
-    Stream* s = Find(h);
-    if (!s) return 0;
-    s->state = BASS_ACTIVE_STOPPED;
-    return 1;
-}
+BASS_BOOL Pause(BASS_DWORD h) { return SetState(h, BASS_ACTIVE_PAUSED); }
+BASS_BOOL Stop(BASS_DWORD h) { return SetState(h, BASS_ACTIVE_STOPPED); }
 
 BASS_DWORD IsActive(BASS_DWORD h) {
     std::lock_guard lock(S().mutex);
@@ -250,6 +245,14 @@ QString PlaybackFixture::AddTrack(const QString& relative, double seconds) const
                                           engine_ == Engine::Real ? MakeWav(seconds, 8000, 1) : QByteArray("x"));
     if (engine_ == Engine::Scripted) scripted::AddFile(path, static_cast<int>(seconds * 10));
     return path;
+}
+
+TForm1& PlaybackFixture::StartWithPlaylist(const QStringList& entries) {
+    WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("sort=0")});
+    QStringList lines = {QStringLiteral("#EXTM3U")};
+    lines += entries;
+    WritePlaylist(QStringLiteral("list.m3u8"), lines);
+    return Start();
 }
 
 TForm1& PlaybackFixture::Start() {

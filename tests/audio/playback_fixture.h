@@ -60,6 +60,9 @@ public:
 
     // A new window over the same folder: FormCreate, FormShow, first activation.
     TForm1& Start();
+    // Start with one playlist of `entries` (lines after the header), auto
+    // play and sorting off.
+    TForm1& StartWithPlaylist(const QStringList& entries);
     // Closes the window the way the user does (the close path runs once).
     void Close();
     TForm1& form() { return *form_; }

@@ -13,14 +13,7 @@ namespace {
 
 class Playback : public ::testing::Test {
 protected:
-    // One playlist holding `entries`, loaded with auto play off.
-    TForm1& StartWith(const QStringList& entries) {
-        fx.WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("sort=0")});
-        QStringList lines = {QStringLiteral("#EXTM3U")};
-        lines += entries;
-        fx.WritePlaylist(QStringLiteral("list.m3u8"), lines);
-        return fx.Start();
-    }
+    TForm1& StartWith(const QStringList& entries) { return fx.StartWithPlaylist(entries); }
     void PlayRow(int row) {
         fx.form().SelectedEntry = row;
         fx.form().PlaySelected();
