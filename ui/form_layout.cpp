@@ -12,31 +12,30 @@ void TForm1::SetClientSize(int width, int height) {
     FormResize();
 }
 
-// Keeps each control's distance to the edges it is anchored to; a control
-// anchored to neither edge of an axis stays centred on that axis.
+namespace {
+
+// One axis of the anchor rule: anchored to both edges the control stretches,
+// to the far edge only it moves, to neither it stays centred.
+void FollowAxis(float& position, float& size, bool nearEdge, bool farEdge, float delta) {
+    if (nearEdge && farEdge) {
+        size += delta;
+    } else if (farEdge) {
+        position += delta;
+    } else if (!nearEdge) {
+        position += delta / 2;
+    }
+}
+
+}  // namespace
+
+// Keeps each control's distance to the edges it is anchored to.
 void TForm1::ApplyAnchors(int oldWidth, int oldHeight) {
-    const float dw = static_cast<float>(Window.ClientWidth - oldWidth);
-    const float dh = static_cast<float>(Window.ClientHeight - oldHeight);
+    const auto dw = static_cast<float>(Window.ClientWidth - oldWidth);
+    const auto dh = static_cast<float>(Window.ClientHeight - oldHeight);
     for (TControl* c : controls_) {
         if (c->Parent != nullptr) continue;  // children keep their place in their panel
-        const bool left = c->Anchors & AnchorLeft;
-        const bool right = c->Anchors & AnchorRight;
-        const bool top = c->Anchors & AnchorTop;
-        const bool bottom = c->Anchors & AnchorBottom;
-        if (left && right) {
-            c->Bounds.Width += dw;
-        } else if (right) {
-            c->Bounds.X += dw;
-        } else if (!left) {
-            c->Bounds.X += dw / 2;
-        }
-        if (top && bottom) {
-            c->Bounds.Height += dh;
-        } else if (bottom) {
-            c->Bounds.Y += dh;
-        } else if (!top) {
-            c->Bounds.Y += dh / 2;
-        }
+        FollowAxis(c->Bounds.X, c->Bounds.Width, c->Anchors & AnchorLeft, c->Anchors & AnchorRight, dw);
+        FollowAxis(c->Bounds.Y, c->Bounds.Height, c->Anchors & AnchorTop, c->Anchors & AnchorBottom, dh);
     }
 }
 

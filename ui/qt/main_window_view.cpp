@@ -97,6 +97,23 @@ Qt::WindowStates StatesOf(const TWindowFrame& frame) {
     return states;
 }
 
+// A list of uniform rows that the window model selects: the view never moves
+// the selection itself. Touch and drags scroll it; its scroll position is
+// mirrored into `scrollY`.
+QListView* NewRowList(QWidget* parent, float& scrollY) {
+    auto* list = new QListView(parent);
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setFocusPolicy(Qt::NoFocus);
+    EnableKineticScrolling(*list);
+    MirrorScrollPosition(*list, scrollY);
+    return list;
+}
+
 }  // namespace
 
 MainWindowView::MainWindowView(TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {
@@ -149,19 +166,10 @@ QWidget* MainWindowView::CreateWidget(Binding& b, QWidget* parent) {
         return list;
     }
     if (auto* listView = dynamic_cast<TListView*>(c)) {
-        auto* list = new QListView(parent);
+        auto* list = NewRowList(parent, listView->ScrollY);
         b.items = new ListItemsModel(*listView, list);
         list->setModel(b.items);
-        list->setUniformItemSizes(true);
-        list->setSelectionMode(QAbstractItemView::NoSelection);  // the model selects
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        list->setFrameShape(QFrame::NoFrame);
-        list->setFocusPolicy(Qt::NoFocus);
         list->setTextElideMode(Qt::ElideRight);
-        EnableKineticScrolling(*list);
-        MirrorScrollPosition(*list, listView->ScrollY);
         if (listView == &form_.MList || listView == &form_.ListView1) {
             list->setItemDelegate(new ListRowDelegate(form_, *listView, [this] { return ListTextColor(); }, list));
         }
@@ -169,18 +177,10 @@ QWidget* MainWindowView::CreateWidget(Binding& b, QWidget* parent) {
         return list;
     }
     if (auto* menu = dynamic_cast<TListBox*>(c)) {
-        auto* list = new QListView(parent);
+        auto* list = NewRowList(parent, menu->ScrollY);
         b.menu = new MenuRowsModel(*menu, list);
         list->setModel(b.menu);
-        list->setUniformItemSizes(true);
-        list->setSelectionMode(QAbstractItemView::NoSelection);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setFrameShape(QFrame::NoFrame);
-        list->setFocusPolicy(Qt::NoFocus);
         connect(b.menu, &MenuRowsModel::markSet, this, &MainWindowView::Sync);
-        EnableKineticScrolling(*list);
-        MirrorScrollPosition(*list, menu->ScrollY);
         b.list = list;
         return list;
     }
