@@ -48,11 +48,7 @@ bool OutputDevice::Open(int bufferMs) {
     // one period in flight while the next is filled.
     const char* driver = SDL_GetCurrentAudioDriver();
     const bool dummy = driver != nullptr && std::strcmp(driver, "dummy") == 0;
-    {
-        std::lock_guard lock(mixMutex_);
-        latencyFrames_ = obtained.samples * (dummy ? 1 : 2);
-        mix_.assign(static_cast<size_t>(obtained.samples) * kDeviceChannels, 0);
-    }
+    latencyFrames_ = obtained.samples * (dummy ? 1 : 2);
     open_ = true;
     SDL_PauseAudioDevice(device_, 0);
     return true;
@@ -91,11 +87,12 @@ void OutputDevice::Mix(int16_t* out, size_t frames) {
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
-    std::lock_guard lock(mixMutex_);
     const size_t samples = frames * kDeviceChannels;
-    if (mix_.size() < samples) mix_.resize(samples);
+    if (mix_.size() < samples) mix_.resize(samples);  // once, at the first period
     std::fill_n(mix_.begin(), samples, 0);
-    for (const auto& stream : streams_) stream->MixInto(mix_.data(), frames, latencyFrames_, now);
+    const int latency = latencyFrames_.load();
+    std::lock_guard lock(mixMutex_);
+    for (const auto& stream : streams_) stream->MixInto(mix_.data(), frames, latency, now);
     for (size_t i = 0; i < samples; ++i) {
         out[i] = static_cast<int16_t>(std::clamp<int32_t>(mix_[i], INT16_MIN, INT16_MAX));
     }

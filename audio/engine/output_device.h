@@ -35,13 +35,13 @@ private:
     void Mix(int16_t* out, size_t frames);
 
     std::atomic<bool> open_{false};
-    uint32_t device_ = 0;
+    uint32_t device_ = 0;  // Open and Close only, which the engine serialises
     bool subsystemStarted_ = false;
-    int latencyFrames_ = 0;
+    std::atomic<int> latencyFrames_{0};
 
-    std::mutex mixMutex_;  // guards streams_ and mix_
+    std::mutex mixMutex_;  // guards streams_
     std::vector<std::shared_ptr<Stream>> streams_;
-    std::vector<int32_t> mix_;
+    std::vector<int32_t> mix_;  // the callback's own sums
 };
 
 }  // namespace lirra::engine

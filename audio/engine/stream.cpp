@@ -36,7 +36,7 @@ Stream::~Stream() { Close(); }
 
 bool Stream::Play(bool restart, int bufferMs) {
     if (decodeOnly_ || !toDevice_.IsConfigured()) return false;
-    if (restart && !SetPositionFrames(0)) return false;
+    if (restart && !Rewind()) return false;
     std::lock_guard lock(mutex_);
     if (closed_) return false;
     if (ringCapacity_ == 0) {
@@ -47,6 +47,16 @@ bool Stream::Play(bool restart, int bufferMs) {
     if (!thread_.joinable()) thread_ = std::thread([this] { DecoderLoop(); });
     wake_.notify_one();
     return true;
+}
+
+bool Stream::Rewind() {
+    {
+        // A stream that has not decoded anything yet is at its start already;
+        // not seeking there also serves files that cannot seek.
+        std::lock_guard decoding(decoderMutex_);
+        if (!sourceTouched_) return true;
+    }
+    return SetPositionFrames(0);
 }
 
 bool Stream::Pause() {
@@ -116,6 +126,7 @@ int64_t Stream::PositionFrames() const {
 bool Stream::SetPositionFrames(int64_t frame) {
     if (frame < 0 || (length_ >= 0 && frame > length_)) return false;
     std::lock_guard decoding(decoderMutex_);
+    sourceTouched_ = true;
     if (!source_->Seek(frame)) return false;
     carry_.clear();
     toDevice_.Reset();
@@ -140,6 +151,7 @@ int64_t Stream::ReadDecoded(int16_t* pcm, int64_t frames) {
     if (!decodeOnly_) return -1;
     if (frames <= 0) return 0;
     std::lock_guard decoding(decoderMutex_);
+    sourceTouched_ = true;
     const int64_t n = source_->Read(pcm, frames);
     if (n <= 0) {
         decodeEnded_ = true;
@@ -216,6 +228,7 @@ void Stream::FillRing() {
 }
 
 void Stream::DecodeChunk(size_t room) {
+    sourceTouched_ = true;
     const int64_t wanted = std::clamp<int64_t>(DeviceToSourceFrames(static_cast<int64_t>(room)), 1, kDecodeChunkFrames);
     const int64_t n = source_->Read(scratch_.data(), wanted);
     if (n <= 0) {

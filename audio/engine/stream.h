@@ -67,6 +67,7 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
 
+    bool Rewind();
     void DecoderLoop();
     void FillRing();
     void DecodeChunk(size_t room);  // decoderMutex_ held
@@ -85,6 +86,7 @@ private:
     std::vector<int16_t> scratch_;  // source-format PCM
     std::vector<int16_t> carry_;    // device-format PCM not yet in the ring
     bool sourceEnded_ = false;
+    bool sourceTouched_ = false;  // read from or moved since it was opened
     std::atomic<int64_t> decodedFrames_{0};  // decode-only position
     std::atomic<bool> decodeEnded_{false};
 

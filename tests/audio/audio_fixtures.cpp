@@ -1,20 +1,31 @@
 #include "tests/audio/audio_fixtures.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <vector>
+
 #include <QFile>
-#include <QProcess>
 
 #include "tests/support/temp_folders.h"
+
+extern char** environ;
 
 namespace lirra::test {
 
 bool RunFfmpeg(const QStringList& args) {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-                             QStringLiteral("-nostdin")} +
-                     args);
-    if (!ffmpeg.waitForFinished(120000)) return false;
-    return ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    // posix_spawn rather than QProcess: the child only execs, which keeps the
+    // parent's thread bookkeeping intact under ThreadSanitizer.
+    QList<QByteArray> storage{"ffmpeg", "-y", "-v", "error", "-nostdin"};
+    for (const QString& arg : args) storage << arg.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 QString Encode(const QString& input, const QString& output, const QStringList& codecArgs) {

@@ -20,6 +20,19 @@ using namespace std::chrono_literals;
 
 class PlaybackTest : public ::testing::Test {
 protected:
+    // Files that need the ffmpeg tool are made before any output thread runs:
+    // forking a multi-threaded process is best avoided (and unsupported under
+    // ThreadSanitizer).
+    static void SetUpTestSuite() {
+        encoded_ = new TempFolder;
+        const QString wav48k = encoded_->writeFile(QStringLiteral("48k.wav"), MakeWav(1.6, 48000, 2));
+        flac48k_ = Encode(wav48k, encoded_->file(QStringLiteral("48k.flac")), {QStringLiteral("-c:a"), QStringLiteral("flac")});
+        cutFlac_ = MakeTruncatedFlac(encoded_->path(), 4.0, 0.25);
+    }
+    static void TearDownTestSuite() {
+        delete encoded_;
+        encoded_ = nullptr;
+    }
     void SetUp() override { ASSERT_TRUE(audio_.StartOutput(nullptr)); }
     void TearDown() override { audio_.BASS_Free(); }
 
@@ -38,14 +51,16 @@ protected:
         return folder_.writeFile(name, MakeWav(seconds, rate, channels));
     }
 
+    static inline TempFolder* encoded_ = nullptr;
+    static inline QString flac48k_;
+    static inline QString cutFlac_;
     AudioLibrary& audio_ = BuiltEngine();
     TempFolder folder_;
 };
 
 TEST_F(PlaybackTest, PositionFollowsRealTimeAndTheEndIsReportedOnceHeard) {
-    const QString flac = Encode(Wav(QStringLiteral("48k.wav"), 1.6, 48000, 2), folder_.file(QStringLiteral("48k.flac")),
-                                {QStringLiteral("-c:a"), QStringLiteral("flac")});
-    const QString cases[] = {Wav(QStringLiteral("cd.wav"), 1.6), Wav(QStringLiteral("mono.wav"), 1.6, 22050, 1), flac};
+    ASSERT_FALSE(flac48k_.isEmpty());
+    const QString cases[] = {Wav(QStringLiteral("cd.wav"), 1.6), Wav(QStringLiteral("mono.wav"), 1.6, 22050, 1), flac48k_};
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
         const HSTREAM s = audio_.StreamCreateFile(path, BASS_STREAM_PRESCAN);
@@ -111,11 +126,10 @@ TEST_F(PlaybackTest, SeekStopAndRestartMoveThePlayingPosition) {
 }
 
 TEST_F(PlaybackTest, DamagedOrVanishingFilesStopWithoutHarm) {
-    const QString flac = MakeTruncatedFlac(folder_.path(), 4.0, 0.25);
-    ASSERT_FALSE(flac.isEmpty());
+    ASSERT_FALSE(cutFlac_.isEmpty());
     const QString doomed = Wav(QStringLiteral("doomed.wav"), 1.0);
 
-    const HSTREAM truncated = audio_.StreamCreateFile(flac, BASS_STREAM_PRESCAN);
+    const HSTREAM truncated = audio_.StreamCreateFile(cutFlac_, BASS_STREAM_PRESCAN);
     const HSTREAM deleted = audio_.StreamCreateFile(doomed, BASS_STREAM_PRESCAN);
     ASSERT_NE(truncated, 0u);
     ASSERT_NE(deleted, 0u);
