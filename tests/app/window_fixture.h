@@ -32,6 +32,7 @@ public:
     // without the playlists and the folder browser that start-up loads after it.
     TForm1& LoadSettingsOnly();
     TForm1& form() { return *form_; }
+    Dispatcher& dispatcher() { return dispatcher_; }
     // The window's clock; moves only when the test moves it.
     ManualClock& clock() { return clock_; }
 

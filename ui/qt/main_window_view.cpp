@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,6 +98,24 @@ Qt::WindowStates StatesOf(const TWindowFrame& frame) {
     return states;
 }
 
+// Sees every event of the application and reports those that wake the
+// dispatcher (sent to it or to its helper objects): each one runs a step.
+class StepWatcher : public QObject {
+public:
+    StepWatcher(const QObject& dispatcher, std::function<void()> onStep, QObject* parent)
+        : QObject(parent), dispatcher_(dispatcher), onStep_(std::move(onStep)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent*) override {
+        if (watched == &dispatcher_ || (watched != nullptr && watched->parent() == &dispatcher_)) onStep_();
+        return false;
+    }
+
+private:
+    const QObject& dispatcher_;
+    std::function<void()> onStep_;
+};
+
 // A list of uniform rows that the window model selects: the view never moves
 // the selection itself. Touch and drags scroll it; its scroll position is
 // mirrored into `scrollY`.
@@ -126,8 +145,10 @@ MainWindowView::MainWindowView(TForm1& form, QWidget* parent) : QWidget(parent),
     CreateWidgets();
     if (QWidget* title = WidgetFor(form_.lbTitle)) title->setMouseTracking(true);
     // Steps that workers hand over change the model: bring the widgets up to
-    // date after each of them.
-    form_.Ui.installEventFilter(this);
+    // date after each of them. The dispatcher is woken through events to
+    // itself or to its own helper objects, so the view watches the whole
+    // application's events for those.
+    qApp->installEventFilter(new StepWatcher(form_.Ui, [this] { ScheduleSync(); }, this));
     form_.OnCloseRequest = [this] {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     };
@@ -135,7 +156,6 @@ MainWindowView::MainWindowView(TForm1& form, QWidget* parent) : QWidget(parent),
 
 MainWindowView::~MainWindowView() {
     form_.OnCloseRequest = nullptr;
-    form_.Ui.removeEventFilter(this);
 }
 
 void MainWindowView::CreateWidgets() {
@@ -418,10 +438,6 @@ void MainWindowView::SyncWindow() {
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &form_.Ui) {
-        ScheduleSync();
-        return false;
-    }
     Binding* b = BindingForWidget(watched);
     if (b == nullptr) return false;
     return HandlePointer(*b, event);

@@ -1,5 +1,10 @@
 // The real Qt window over the window model, offscreen.
+#include <atomic>
+#include <thread>
+
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QListView>
 #include <QScreen>
 #include <QScrollBar>
@@ -136,6 +141,22 @@ TEST_F(ViewTest, AHundredThousandRowsLoadAtOnce) {
     EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->model()->index(99999, 0))))
         << list->verticalScrollBar()->value() << " " << list->verticalScrollBar()->maximum() << " "
         << list->visualRect(list->model()->index(99999, 0)).y() << " " << list->isVisible();
+}
+
+TEST_F(ViewTest, StepsHandedOverByWorkersReachTheScreen) {
+    std::atomic<bool> done{false};
+    std::thread worker([this, &done] {
+        fixture.dispatcher().Queue([this] { form().lbTitle.Text = QStringLiteral("queued"); });
+        fixture.dispatcher().Synchronize([this] { form().btnMenu.Visible = false; });
+        done = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker.join();
+    QCoreApplication::processEvents();  // the view's sync after the steps
+    EXPECT_EQ(qobject_cast<QLabel*>(widget(form().lbTitle))->text(), QStringLiteral("queued"));
+    EXPECT_FALSE(widget(form().btnMenu)->isVisible());
 }
 
 TEST_F(ViewTest, ClosingTheWindowRunsTheClosePath) {
