@@ -193,6 +193,9 @@ TEST_F(Scan, StoppingKeepsWhatWasFiledAndEndsNormally) {
     for (int i = 0; i < 200; ++i) Write(u"f%1/g/song.mp3"_s.arg(i, 3, 10, QChar(u'0')));
     form->AddFolder(music);
     form->Ui.ServeUntil([&] { return form->MList.Count() > 0; });
+    EXPECT_TRUE(form->Scanning());
+    EXPECT_EQ(form->btnGestureHint.StyleLookup, u"searchtoolbutton"_s);
+    EXPECT_EQ(form->ListBox1.Row(RowScan).Text, u"Stop scanning"_s);
     form->StopScanning();
     form->WaitForScans();
     EXPECT_GT(form->MList.Count(), 0);
