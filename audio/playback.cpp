@@ -65,9 +65,8 @@ void TForm1::PlayEntry() {
     PlayTimer();
     // Notifications: ShowTrackNotification when inactive, once they exist.
 
-    TListItem& item = MList.EditItems()[CurrentEntry];
-    if (TrackBar1.Max > 0 && item.ButtonText.isEmpty()) {
-        item.ButtonText = TenthsToText(static_cast<int>(TrackBar1.Max));
+    if (TrackBar1.Max > 0 && MList.Items().at(CurrentEntry).ButtonText.isEmpty()) {
+        MList.EditItems()[CurrentEntry].ButtonText = TenthsToText(static_cast<int>(TrackBar1.Max));
         PlaylistDirty = true;
     }
     if (lbLRC.Visible) lbLRC.Repaint();

@@ -56,7 +56,10 @@ bool TForm1::NextIndex() {
         MList.SetItemIndex(SelectedEntry);
         return true;
     }
-    if (!backward && TrackQueuePos >= n - 1) {
+    // A queue shorter than its list counts as used up at its own end, so a
+    // walk never runs past it and back into Advance again.
+    const auto slots = [&] { return std::min(n, static_cast<int>(TrackQueue.size())); };
+    if (!backward && TrackQueuePos >= slots() - 1) {
         TrackQueuePos = -1;
         if (!Option(RowRandom)) {
             SelectedEntry = 0;
@@ -65,12 +68,11 @@ bool TForm1::NextIndex() {
         }
         ShuffleTracks();
     }
-    const int slots = std::min(n, static_cast<int>(TrackQueue.size()));
     int value = -1;
     if (!backward) {
-        while (value == -1 && TrackQueuePos < slots - 1) value = TrackQueue.at(++TrackQueuePos);
+        while (value == -1 && TrackQueuePos < slots() - 1) value = TrackQueue.at(++TrackQueuePos);
     } else {
-        while (value == -1 && TrackQueuePos > 0 && TrackQueuePos <= slots) {
+        while (value == -1 && TrackQueuePos > 0 && TrackQueuePos <= slots()) {
             value = TrackQueue.at(TrackQueuePos - 1);
             --TrackQueuePos;
         }

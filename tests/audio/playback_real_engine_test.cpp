@@ -147,9 +147,9 @@ TEST_F(RealEngine, DamagedAndVanishingFilesAreReportedOrSkipped) {
     fx.messages.clear();
     f.SelectedEntry = 2;
     f.PlaySelected();
-    if (f.Playing) {
-        ASSERT_TRUE(fx.PumpUntil([&] { return f.Playing && f.CurrentEntry == 3; }, 5000));
-    }
+    ASSERT_TRUE(f.Playing);
+    EXPECT_TRUE(fx.messages.isEmpty());
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playing && f.CurrentEntry == 3; }, 5000));
     // A file deleted while it plays: its stream ends and the next one starts.
     f.SelectedEntry = 3;
     f.PlaySelected();

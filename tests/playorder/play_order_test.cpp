@@ -225,6 +225,20 @@ TEST_F(PlayOrder, PickAtTheLastSlotWithoutRandomFallsBackToListOrder) {
     EXPECT_EQ(f.CurrentEntry, 2);
 }
 
+TEST_F(PlayOrder, QueueShorterThanItsListEndsItsCycleAtItsOwnEnd) {
+    TForm1& f = Start(1, 4, {QStringLiteral("repeat=1")});
+    f.TrackQueue = {2, 0};  // left from before entries were added
+    f.TrackQueuePos = 0;
+    Play(2);
+    f.TrackEnded();
+    EXPECT_EQ(f.CurrentEntry, 0);
+    f.TrackEnded();  // used up: list order from the top
+    EXPECT_EQ(f.CurrentEntry, 0);
+    EXPECT_EQ(f.TrackQueuePos, -1);
+    f.TrackEnded();
+    EXPECT_EQ(f.CurrentEntry, 1);
+}
+
 TEST_F(PlayOrder, OptionCouplings) {
     struct Case {
         const char* name;
