@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -16,6 +18,9 @@
 namespace lirra {
 
 namespace {
+
+// The event that runs the pending steps on the user-interface thread.
+const QEvent::Type kRunPendingEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // How often ServeUntil asks `done()` when no step comes.
 constexpr auto kServePoll = std::chrono::milliseconds(2);
@@ -84,7 +89,7 @@ Dispatcher::Dispatcher(QObject* parent) : QObject(parent), state_(std::make_shar
     auto* notifier = new QSocketNotifier(state_->wakeRead, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         state_->ClearWake();
-        RunPending();
+        QCoreApplication::postEvent(this, new QEvent(kRunPendingEvent));
     });
 }
 
@@ -143,6 +148,12 @@ void Dispatcher::PostWake() {
     }
 #endif
     QMetaObject::invokeMethod(this, &Dispatcher::RunPending, Qt::QueuedConnection);
+}
+
+bool Dispatcher::event(QEvent* event) {
+    if (event->type() != kRunPendingEvent) return QObject::event(event);
+    RunPending();
+    return true;
 }
 
 void Dispatcher::RunPending() {

@@ -10,7 +10,9 @@ namespace lirra {
 
 // Lives on the user-interface thread (the thread that creates it).
 // Workers never touch the window; they pass steps through here. Steps run in
-// the order they were handed over, queued and synchronous alike.
+// the order they were handed over, queued and synchronous alike, from an event
+// delivered to this object: an event filter on it sees every such delivery
+// (a view can bring itself up to date after the steps).
 class Dispatcher : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ public:
 private:
     struct State;  // shared with waiting workers
 
+    bool event(QEvent* event) override;
     // Runs pending steps one by one until none is left.
     void RunPending();
     void PostWake();

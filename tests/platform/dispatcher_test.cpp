@@ -56,6 +56,27 @@ TEST(DispatcherTest, StepsRunOnUiThreadInHandOverOrder) {
     for (int i = 0; i < static_cast<int>(order.size()); ++i) ASSERT_EQ(order[i], i);
 }
 
+// Counts the events delivered to the object it watches.
+class EventCounter : public QObject {
+public:
+    int events = 0;
+    bool eventFilter(QObject*, QEvent*) override {
+        ++events;
+        return false;
+    }
+};
+
+// A view watches the dispatcher to bring itself up to date after the steps.
+TEST(DispatcherTest, StepsArriveAsEventsAFilterSees) {
+    Dispatcher dispatcher;
+    EventCounter counter;
+    dispatcher.installEventFilter(&counter);
+    bool ran = false;
+    std::thread([&] { dispatcher.Queue([&] { ran = true; }); }).join();
+    EXPECT_TRUE(PumpUntil([&] { return ran; }));
+    EXPECT_GE(counter.events, 1);
+}
+
 TEST(DispatcherTest, OnUiThreadSynchronizeRunsAtOnceAndQueueWaitsForTheLoop) {
     Dispatcher dispatcher;
     EXPECT_TRUE(dispatcher.OnUiThread());
