@@ -159,7 +159,14 @@ int main(int argc, char** argv) {
         char label[64];
         std::snprintf(label, sizeof label, "play %.0f s of MP3 in real time", playSeconds);
         const double playing = EnginePlaySeconds(audio, mp3, playSeconds);
-        Report(label, playing, EngineDecodeSeconds(audio, mp3, playSeconds), 1.5);
+        const double decoding = EngineDecodeSeconds(audio, mp3, playSeconds);
+        Report(label, playing, decoding, 1.5);
+        // The share of the output device itself: the same time with nothing playing.
+        const double idleStart = ProcessCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::duration<double>(playSeconds));
+        const double idle = ProcessCpuSeconds() - idleStart;
+        std::printf("%-44s %8.3f s; playing less that, against decoding: ratio %5.2f\n",
+                    "  of which the idle output device", idle, decoding > 0 ? (playing - idle) / decoding : -1.0);
         audio.BASS_Free();
     } else {
         std::fprintf(stderr, "no output device: the real-time run is skipped\n");
