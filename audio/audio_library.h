@@ -13,28 +13,53 @@ namespace lirra {
 // One pointer per operation the window uses. A test may fill this table with
 // functions of its own (a scripted engine) instead of loading the module.
 struct AudioApi {
+    // Sets BASS_CONFIG_BUFFER (playback buffer, ms; read at a stream's first
+    // play) or BASS_CONFIG_DEV_BUFFER (device buffer, ms; read by BASS_Init).
     BASS_BOOL (*BASS_SetConfig)(BASS_DWORD option, BASS_DWORD value) = nullptr;
+    // Opens the default output device (-1) at 44100 Hz 16-bit; 0 when there is
+    // none or it is open already. Playing streams need it; decode-only ones do not.
     BASS_BOOL (*BASS_Init)(int device, BASS_DWORD freq, BASS_DWORD flags, void* window,
                            const void* clsid) = nullptr;
+    // Frees every stream and closes the device.
     BASS_BOOL (*BASS_Free)() = nullptr;
+    // Loads an add-on module (UTF-16 path with BASS_UNICODE); 0 when it is not one.
     HPLUGIN (*BASS_PluginLoad)(const void* file, BASS_DWORD flags) = nullptr;
+    // The add-on's formats; valid until it is freed. nullptr for an unknown handle.
     const BASS_PLUGININFO* (*BASS_PluginGetInfo)(HPLUGIN handle) = nullptr;
+    // Frees one add-on, or all with 0. Streams it decodes keep working.
     BASS_BOOL (*BASS_PluginFree)(HPLUGIN handle) = nullptr;
+    // Opens a whole file (mem 0, offset 0, length 0). BASS_STREAM_DECODE: no
+    // output, for measuring; BASS_STREAM_PRESCAN: exact length and seeking by
+    // reading every packet. 0 when the file is missing, not a file or not audio.
     HSTREAM (*BASS_StreamCreateFile)(BASS_BOOL mem, const void* file, BASS_QWORD offset,
                                      BASS_QWORD length, BASS_DWORD flags) = nullptr;
+    // Stops and frees a stream; its handle fails from then on.
     BASS_BOOL (*BASS_StreamFree)(HSTREAM handle) = nullptr;
+    // BASS_FILEPOS_END: the file's size in bytes.
     BASS_QWORD (*BASS_StreamGetFilePosition)(HSTREAM handle, BASS_DWORD mode) = nullptr;
+    // Plays from the start (restart non-zero) or from where it is.
     BASS_BOOL (*BASS_ChannelPlay)(BASS_DWORD handle, BASS_BOOL restart) = nullptr;
+    // Holds the position; 0 when it is not playing.
     BASS_BOOL (*BASS_ChannelPause)(BASS_DWORD handle) = nullptr;
+    // Stops output; a later play continues from the position heard.
     BASS_BOOL (*BASS_ChannelStop)(BASS_DWORD handle) = nullptr;
+    // BASS_ACTIVE_STOPPED once the last sample has been heard, after a stop, a
+    // decoding failure, or for an unknown handle; else playing or paused.
     BASS_DWORD (*BASS_ChannelIsActive)(BASS_DWORD handle) = nullptr;
+    // Bytes of 16-bit PCM at the file's own rate and channels.
     BASS_QWORD (*BASS_ChannelGetLength)(BASS_DWORD handle, BASS_DWORD mode) = nullptr;
+    // What has been heard: audio handed to the device minus its latency.
     BASS_QWORD (*BASS_ChannelGetPosition)(BASS_DWORD handle, BASS_DWORD mode) = nullptr;
+    // Moves the stream, to the exact frame for PCM and FLAC; 0 past the end.
     BASS_BOOL (*BASS_ChannelSetPosition)(BASS_DWORD handle, BASS_QWORD pos,
                                          BASS_DWORD mode) = nullptr;
+    // Bytes <-> seconds of this stream; exact inverses in whole frames. A
+    // negative result / BASS_QWORD_ERROR for an unknown handle.
     double (*BASS_ChannelBytes2Seconds)(BASS_DWORD handle, BASS_QWORD pos) = nullptr;
     BASS_QWORD (*BASS_ChannelSeconds2Bytes)(BASS_DWORD handle, double pos) = nullptr;
+    // Sample rate (freq), channels, resolution and file name of the stream.
     BASS_BOOL (*BASS_ChannelGetInfo)(BASS_DWORD handle, BASS_CHANNELINFO* info) = nullptr;
+    // The value set with BASS_SetConfig; (DWORD)-1 for an unknown option.
     BASS_DWORD (*BASS_GetConfig)(BASS_DWORD option) = nullptr;
     // Decode-only streams: the next `length` bytes of PCM; (DWORD)-1 at the end.
     BASS_DWORD (*BASS_ChannelGetData)(BASS_DWORD handle, void* buffer, BASS_DWORD length) = nullptr;
