@@ -90,6 +90,8 @@ void TForm1::BuildControls() {
                  &cbAll,        &btnScan,  &cbExclude, &btnReset,      &cbAllDel,  &cbPhysDel,
                  &btnDelete,    &TrackBar1, &lbAutoStop, &cbPlaylistEnd, &cbMinute, &tbMinute,
                  &ListBox1,     &btnMenu,  &btnGestureHint};
+    FormResize();  // the bottom rows and the hint at their places for the design size
+
 }
 
 }  // namespace lirra

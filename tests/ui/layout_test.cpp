@@ -10,6 +10,11 @@ namespace {
 TEST(Layout, BottomRowsAndHintAtDesignSizeAndAfterAResize) {
     WindowFixture f;
     TForm1& form = f.Start();
+    // Placed before any resize.
+    EXPECT_FLOAT_EQ(form.cbLock.Bounds.X, 70.5f);
+    EXPECT_FLOAT_EQ(form.cbExclude.Bounds.X, 34);
+    EXPECT_FLOAT_EQ(form.btnGestureHint.Bounds.X, 156);
+    EXPECT_FLOAT_EQ(form.btnGestureHint.Bounds.Y, 256);
     const struct {
         int width, height;
         float folderRow[3];

@@ -52,12 +52,13 @@ QWidget#lbAutoStop { background: #25262b; }
 QToolButton { color: #e8e8e8; background: transparent; border: none; font-weight: 600; }
 QToolButton:pressed { background: rgba(255, 255, 255, 0.12); border-radius: 6px; }
 QToolButton:disabled { color: #6b6d75; }
-QCheckBox { color: #e8e8e8; font-weight: 600; spacing: 6px; }
+QCheckBox { color: #e8e8e8; font-size: 11px; spacing: 3px; }
+QCheckBox#cbPlaylistEnd, QCheckBox#cbMinute { font-size: 15px; spacing: 8px; padding-left: 10px; }
 QCheckBox:disabled { color: #6b6d75; }
 QLineEdit { color: #f2f2f2; background: transparent; border: none;
             border-bottom: 1px solid #3b3d45; padding: 0 10px; font-size: 14px; }
 QLineEdit:disabled { color: #8a8c94; }
-QListView::indicator, QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid #8a8c94;
+QListView::indicator, QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid #8a8c94;
                                              border-radius: 4px; background: transparent; }
 QListView::indicator:checked, QCheckBox::indicator:checked { background: #7fb2e5; border-color: #7fb2e5; }
 QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }
