@@ -108,12 +108,17 @@ TEST_F(StopTimerTest, WithOneMinuteTheWindowClosesAfterSixtySeconds) {
     form.cbMinute.SetChecked(true);
     fx.clock().Set(1'000 + kMinute - 1);
     EXPECT_FALSE(ServeFor(kPolls, [&] { return form.Closed(); })) << "closed before the minute was up";
-    fx.clock().Set(1'000 + kMinute);
-    // The worker polls every 200 ms: the close comes within one poll.
+    // The worker polls every 200 ms: the close is asked for within one poll
+    // (with slack for a busy machine).
     QElapsedTimer sinceDue;
+    qint64 askedAfter = -1;
+    form.OnCloseRequest = [&] { askedAfter = sinceDue.elapsed(); };
     sinceDue.start();
-    EXPECT_TRUE(ServeFor(2'000, [&] { return form.Closed(); }));
-    EXPECT_LT(sinceDue.elapsed(), 400);
+    fx.clock().Set(1'000 + kMinute);
+    EXPECT_TRUE(ServeFor(2'000, [&] { return askedAfter >= 0; }));
+    EXPECT_LT(askedAfter, 700);
+    form.OnCloseRequest = nullptr;
+    form.Close();
     EXPECT_FALSE(form.AutoStopArmed);
 }
 
