@@ -72,6 +72,16 @@ TEST_F(AddOnFolderTest, LoadsEveryAddOnFileAndAppliesTheTakRule) {
     EXPECT_TRUE(withTak.contains(QStringLiteral("*.tak;")));
 }
 
+TEST_F(AddOnFolderTest, TheShippedAddOnsDeclareTheCommonFormats) {
+    QString exts;
+    audio_.LoadAddOns(BuildBinDir() + QStringLiteral("plugins"), program_.path(), exts);
+    const QString filter = BuildMediaFilter(exts);
+    for (const char* ext : {".flac;", ".aac;", ".m4a;", ".opus;", ".wv;", ".ape;", ".wma;", ".tak;", ".mpc;", ".dsf;", ".dff;"}) {
+        EXPECT_TRUE(filter.contains(QLatin1String(ext), Qt::CaseInsensitive)) << ext;
+    }
+    EXPECT_FALSE(filter.contains(QStringLiteral(".mp4;"), Qt::CaseInsensitive));
+}
+
 TEST_F(AddOnFolderTest, NoPluginsFolderGivesTheBuiltInPatterns) {
     QString exts;
     audio_.LoadAddOns(program_.file(QStringLiteral("nowhere/")), program_.path(), exts);

@@ -70,6 +70,9 @@ TEST_F(DecodeTest, LengthIsTheTrueLengthAndWhatDecodes) {
         {"vorbis.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, kDecode, 44100, 2048},
         {"opus.opus", {QStringLiteral("-c:a"), QStringLiteral("libopus")}, kDecode, 48000, 960},
         {"alac.m4a", {QStringLiteral("-c:a"), QStringLiteral("alac")}, kDecode, 44100, 4096},
+        {"aac.m4a", {QStringLiteral("-c:a"), QStringLiteral("aac")}, kDecode, 44100, 1024},
+        {"wavpack.wv", {QStringLiteral("-c:a"), QStringLiteral("wavpack")}, kDecode, 44100, 0},
+        {"wma.wma", {QStringLiteral("-c:a"), QStringLiteral("wmav2")}, kDecode, 44100, 2048},
     };
     const QString source = Wav(QStringLiteral("source.wav"));
     for (const Case& c : cases) {
