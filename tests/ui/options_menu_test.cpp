@@ -149,23 +149,27 @@ TEST_F(SelectLyrics, WithoutAStartedTrackNothingHappens) {
     EXPECT_FALSE(form.LrcLoaded);
 }
 
-TEST_F(SelectLyrics, ByItsTextItOnlySwitchesLyricsOn) {
+TEST_F(SelectLyrics, ByItsTextItSwitchesLyricsOnAndByItsBoxItAlsoTakesTheCandidate) {
     form.TrackActive = true;
-    TapText(RowSelectLrc);
-    EXPECT_TRUE(Mark(RowDownloadLrc));
-    EXPECT_TRUE(Mark(RowShowLrc));
-    EXPECT_TRUE(form.ListBox1.Visible) << "the lyrics rows ran their own effects; the menu stays";
-    EXPECT_FALSE(form.LrcLoaded);
-    EXPECT_EQ(form.LrcNo, 0);
-}
-
-TEST_F(SelectLyrics, ByItsCheckBoxItSwitchesLyricsOnAndTakesTheCandidate) {
-    form.TrackActive = true;
-    ClickBox(RowSelectLrc);
-    EXPECT_TRUE(Mark(RowDownloadLrc));
-    EXPECT_TRUE(Mark(RowShowLrc));
-    EXPECT_FALSE(form.ListBox1.Visible);
-    EXPECT_TRUE(form.LrcLoaded);
+    struct Case {
+        bool byBox;
+        bool menuStays, loaded;  // by text the lyrics rows run their own effects
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, true}}) {
+        if (form.ListBox1.Visible) form.btnMenuClick();
+        Preset({{RowDownloadLrc, false}, {RowShowLrc, false}});
+        form.LrcLoaded = false;
+        if (c.byBox) {
+            ClickBox(RowSelectLrc);
+        } else {
+            TapText(RowSelectLrc);
+        }
+        EXPECT_TRUE(Mark(RowDownloadLrc)) << c.byBox;
+        EXPECT_TRUE(Mark(RowShowLrc)) << c.byBox;
+        EXPECT_EQ(form.ListBox1.Visible, c.menuStays) << c.byBox;
+        EXPECT_EQ(form.LrcLoaded, c.loaded) << c.byBox;
+        EXPECT_EQ(form.LrcNo, 0) << "no lyrics were loaded to move on from";
+    }
 }
 
 TEST_F(SelectLyrics, WithLyricsLoadedItMovesToTheNextCandidate) {
