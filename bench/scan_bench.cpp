@@ -19,11 +19,13 @@
 #include <QTemporaryDir>
 
 #include "library/scan_workers.h"
+#include "bench/run_stats.h"
 #include "tests/app/window_fixture.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
+using lirra::bench::Median;
 
 constexpr int kTopFolders = 40;
 constexpr int kFoldersPerTop = 49;  // + the top folder itself: 2,000 folders with files
@@ -101,16 +103,11 @@ ScanRun Scan(const QString& root, bool byDirectory) {
     return run;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const int runs = lirra::bench::RunsFromArguments(argc, argv, 3);
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
     const std::filesystem::path root = QFile::encodeName(dir.path() + u"/music"_s).toStdString();

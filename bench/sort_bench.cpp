@@ -14,11 +14,13 @@
 #include <QElapsedTimer>
 
 #include "platform/text_compare.h"
+#include "bench/run_stats.h"
 #include "tests/app/window_fixture.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
+using lirra::bench::Median;
 
 constexpr int kEntries = 100000;
 
@@ -36,16 +38,11 @@ lirra::TListItems ShuffledItems() {
     return items;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const int runs = lirra::bench::RunsFromArguments(argc, argv, 5);
     const lirra::TListItems items = ShuffledItems();
 
     lirra::test::WindowFixture window;

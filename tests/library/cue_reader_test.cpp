@@ -1,54 +1,38 @@
 #include <gtest/gtest.h>
 
-#include "tests/app/window_fixture.h"
-#include "tests/library/scan_test_engine.h"
+#include "tests/audio/playback_fixture.h"
+#include "tests/library/cue_worked_example.h"
+#include "tests/library/scan_list_rows.h"
 
 namespace lirra {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-QStringList Details(const TListView& list) {
-    QStringList details;
-    for (const TListItem& item : list.Items()) details.append(item.Detail);
-    return details;
-}
-
 class CueReader : public ::testing::Test {
 protected:
     void SetUp() override {
-        form = &window.StartAndActivate();
-        test::BindLengthScript(form->Audio);
-        folder = window.folder.makeDir(u"M"_s);
+        form = &window.Start();
+        folder = window.folder.makeDir(u"music"_s);
     }
-    QString Audio(const QString& name, double seconds) {
-        const QString path = window.folder.writeFile(u"M/"_s + name, "x");
-        test::ScriptLength(path, seconds);
+    // An audio file the scripted engine measures as `tenths` long.
+    QString Audio(const QString& name, int tenths) {
+        const QString path = window.folder.writeFile(u"music/"_s + name, "x");
+        test::scripted::AddFile(path, tenths);
         return path;
     }
     QString Sheet(const QString& name, const QString& text) {
-        return window.folder.writeFile(u"M/"_s + name, text.toUtf8());
+        return window.folder.writeFile(u"music/"_s + name, text.toUtf8());
     }
 
-    test::WindowFixture window;
+    test::PlaybackFixture window;
     TForm1* form = nullptr;
     QString folder;
 };
 
 TEST_F(CueReader, WorkedExampleReplacesTheWholeFileRow) {
-    const QString live = Audio(u"Live.flac"_s, 487.9);
-    const QString sheet = Sheet(u"Live.cue"_s, uR"(FILE "Live.flac" WAVE
-TITLE "Live at Home"
-PERFORMER "Band"
-TRACK 01 AUDIO
-TITLE "Intro"
-INDEX 01 00:00:00
-TRACK 02 AUDIO
-TITLE "Song"
-PERFORMER "Guest"
-INDEX 00 04:10:20
-INDEX 01 04:12:00
-)"_s);
+    const QString live = Audio(u"Live.flac"_s, 4879);
+    const QString sheet = Sheet(u"Live.cue"_s, test::WorkedExampleSheet());
     // The whole file is listed and selected, between two other rows.
     form->MList.EditItems() = {{u"x"_s, u"/x.mp3"_s, {}, false},
                                {u"Live.flac"_s, live.toUpper().replace(folder.toUpper(), folder), {}, false},
@@ -74,7 +58,7 @@ INDEX 01 04:12:00
 }
 
 TEST_F(CueReader, LongMixesAndMissingFiles) {
-    const QString mix = Audio(u"mix.wav"_s, 7200);
+    const QString mix = Audio(u"mix.wav"_s, 72000);
     const QString sheet = Sheet(u"mix.cue"_s, uR"(FILE "mix.wav" WAVE
 TRACK 01 AUDIO
 INDEX 01 00:00:00
@@ -86,7 +70,7 @@ INDEX 01 00:00:00
 )"_s);
     form->CueSheetNo = 3;
     EXPECT_EQ(form->ReadCueSheet(sheet), 2);
-    EXPECT_EQ(Details(form->MList), (QStringList{mix + u"|0|60000"_s, mix + u"|60000|72000"_s}));
+    EXPECT_EQ(test::RowDetails(form->MList), (QStringList{mix + u"|0|60000"_s, mix + u"|60000|72000"_s}));
     EXPECT_EQ(form->MList.Items()[1].Text, u"0302 - mix 2"_s);
 
     // A missing sheet, and a sheet whose first file is missing, add nothing.

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "library/cue_sheet.h"
+#include "tests/library/cue_worked_example.h"
 #include "tests/support/temp_folders.h"
 
 namespace lirra {
@@ -20,19 +21,7 @@ QList<CueSegment> Segments(const QString& sheet, const QString& audio, int durat
 }
 
 TEST(CueSheet, WorkedExampleCutsTwoSegmentsStartingAtThePregap) {
-    const QString sheet = uR"(REM GENRE Live
-FILE "Live.flac" WAVE
-  TITLE "Live at Home"
-  PERFORMER "Band"
-  TRACK 01 AUDIO
-    TITLE "Intro"
-    INDEX 01 00:00:00
-  TRACK 02 AUDIO
-    TITLE "Song"
-    PERFORMER "Guest"
-    INDEX 00 04:10:20
-    INDEX 01 04:12:00
-)"_s;
+    const QString sheet = test::WorkedExampleSheet();
     const QList<CueBlock> blocks = ParseCueSheet(sheet);
     ASSERT_EQ(blocks.size(), 1);
     EXPECT_EQ(blocks[0].Files, QStringList{u"Live.flac"_s});

@@ -4,21 +4,16 @@
 
 #include "platform/drives.h"
 #include "tests/app/window_fixture.h"
+#include "tests/library/scan_list_rows.h"
 
 namespace lirra {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-QStringList Rows(const TListView& list, bool details = false) {
-    QStringList rows;
-    for (const TListItem& item : list.Items()) rows.append(details ? item.Detail : item.Text);
-    return rows;
-}
-
 // Rows 1.. sorted: the file system's order is not fixed.
 QStringList SortedSubRows(const TListView& list) {
-    QStringList rows = Rows(list).mid(1);
+    QStringList rows = test::RowTexts(list).mid(1);
     rows.sort();
     return rows;
 }
@@ -43,7 +38,7 @@ protected:
         form->lvFolder.SelectByUser(row);
     }
 
-    int RowOf(const QString& text) const { return static_cast<int>(Rows(form->lvFolder).indexOf(text)); }
+    int RowOf(const QString& text) const { return static_cast<int>(test::RowTexts(form->lvFolder).indexOf(text)); }
 
     test::WindowFixture window;
     QString music;
@@ -58,7 +53,7 @@ TEST_F(FolderBrowser, ListsSubfoldersUnderTheRowThatLeadsUp) {
     EXPECT_EQ(up.Detail, window.folder.path());
     EXPECT_EQ(form->edFolder.Text, up.Text);
     EXPECT_EQ(SortedSubRows(form->lvFolder), (QStringList{u"Album"_s, u"Live"_s}));
-    EXPECT_TRUE(Rows(form->lvFolder, true).contains(music + u"Album/"_s));
+    EXPECT_TRUE(test::RowDetails(form->lvFolder).contains(music + u"Album/"_s));
 
     // A path typed without its trailing separator is the same folder.
     form->FillFolderList(music.chopped(1));
@@ -78,7 +73,7 @@ TEST_F(FolderBrowser, RootsLeadUpToTheDriveList) {
     QStringList expected;
     for (const QString& drive : ListDrives())
         if (drive != u"/"_s) expected.append(drive.endsWith(u'/') ? drive : drive + u'/');
-    EXPECT_EQ(Rows(form->lvFolder).mid(1), expected);
+    EXPECT_EQ(test::RowTexts(form->lvFolder).mid(1), expected);
 
     // Tapping the drive list's own row goes nowhere.
     Touch(0, 0);

@@ -10,24 +10,18 @@
 #include "platform/text_compare.h"
 #include "platform/text_file.h"
 #include "tests/app/window_fixture.h"
-#include "tests/library/scan_test_engine.h"
+#include "tests/audio/playback_fixture.h"
+#include "tests/library/scan_list_rows.h"
 
 namespace lirra {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-QStringList Details(const TListView& list) {
-    QStringList details;
-    for (const TListItem& item : list.Items()) details.append(item.Detail);
-    return details;
-}
-
 class Scan : public ::testing::Test {
 protected:
     void SetUp() override {
-        form = &window.StartAndActivate();
-        test::BindLengthScript(form->Audio);
+        form = &window.Start();
         form->MediaFilter = u"*.mp3;*.wav;*.flac;*.ogg;*.cue;"_s;
         SetOption(RowSort, false);
         SetOption(RowAutoPlay, false);
@@ -41,10 +35,10 @@ protected:
     QString Write(const QString& relative, const QByteArray& bytes = "x") {
         return window.folder.writeFile(u"music/"_s + relative, bytes);
     }
-    // An audio file the engine measures as `seconds` long.
-    QString Audio(const QString& relative, double seconds) {
+    // An audio file the scripted engine measures as `seconds` long.
+    QString Audio(const QString& relative, int seconds) {
         const QString path = Write(relative);
-        test::ScriptLength(path, seconds);
+        test::scripted::AddFile(path, seconds * 10);
         return path;
     }
 
@@ -90,7 +84,7 @@ protected:
         form->WaitForScans();
     }
 
-    test::WindowFixture window;
+    test::PlaybackFixture window;
     TForm1* form = nullptr;
     QString music;
 };
@@ -100,7 +94,7 @@ TEST_F(Scan, FilesPlayableFilesAndSegmentsSortedAndSaves) {
     SetOption(RowSort, true);
     ScanAndWait(music);
 
-    const QStringList details = Details(form->MList);
+    const QStringList details = test::RowDetails(form->MList);
     EXPECT_EQ(QSet<QString>(details.begin(), details.end()), TreeEntries());
     EXPECT_EQ(details.size(), TreeEntries().size());
     const TextSorter sorter;
@@ -135,7 +129,7 @@ TEST_F(Scan, FilesPlayableFilesAndSegmentsSortedAndSaves) {
 TEST_F(Scan, WithoutSortEachFolderArrivesWholeRootFirst) {
     MakeTree();
     ScanAndWait(music);
-    const QStringList details = Details(form->MList);
+    const QStringList details = test::RowDetails(form->MList);
     ASSERT_EQ(details.size(), TreeEntries().size());
     EXPECT_EQ(QSet<QString>({details[0], details[1]}), QSet<QString>({music + u"a.mp3"_s, music + u"b.WAV"_s}));
     // "deeper" comes right after "sub", whatever the order of the top folders.
@@ -153,7 +147,7 @@ TEST_F(Scan, ByDirectoryWritesOnePlaylistPerFolderNamedUniquely) {
     ScanAndWait(music);
 
     // The first folder went to the track list and named the playlist.
-    EXPECT_EQ(Details(form->MList), QStringList{music + u"a.mp3"_s});
+    EXPECT_EQ(test::RowDetails(form->MList), QStringList{music + u"a.mp3"_s});
     EXPECT_EQ(form->PlaylistFile, window.folder.playlistDir() + u"music.m3u8"_s);
     EXPECT_TRUE(QFile::exists(form->PlaylistFile));
 
@@ -186,7 +180,7 @@ TEST_F(Scan, DuplicatesAreTheSameEntryOrACutUpFileNotASuffix) {
     form->MList.EditItems() = {{u"a.mp3"_s, backup, {}, false},
                                {u"0101 - cut 1"_s, cut + u"|0|100"_s, {}, false}};
     EXPECT_TRUE(form->AddFoundFiles({plain, plain.toUpper().replace(music.toUpper(), music), cut}));
-    EXPECT_EQ(Details(form->MList), (QStringList{backup, cut + u"|0|100"_s, plain}));
+    EXPECT_EQ(test::RowDetails(form->MList), (QStringList{backup, cut + u"|0|100"_s, plain}));
 }
 
 TEST_F(Scan, StoppingKeepsWhatWasFiledAndEndsNormally) {
@@ -231,12 +225,16 @@ TEST_F(Scan, ClosingDuringAScanEndsIt) {
     EXPECT_LT(form->MList.Count(), 400);
 }
 
-TEST_F(Scan, AWindowDestroyedMidScanWaitsForItsWorker) {
-    for (int i = 0; i < 200; ++i) Write(u"f%1/song.mp3"_s.arg(i));
-    form->AddFolder(music);
-    form->Ui.ServeUntil([&] { return form->MList.Count() > 0; });
-    window.NewForm();  // destroys the scanning window
-    SUCCEED();
+TEST(ScanWorker, AWindowDestroyedMidScanWaitsForIt) {
+    test::WindowFixture window;
+    TForm1& form = window.StartAndActivate();
+    form.MediaFilter = u"*.mp3;"_s;
+    for (int i = 0; i < 200; ++i) window.folder.writeFile(u"music/f%1/song.mp3"_s.arg(i), "x");
+    form.AddFolder(window.folder.file(u"music"_s));
+    form.Ui.ServeUntil([&] { return form.MList.Count() > 0; });
+    const std::weak_ptr<ScanWorkers> workers = form.Scans;
+    window.NewForm();  // destroys the scanning window without its close path
+    EXPECT_TRUE(workers.expired());
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/window_fixture.h"
+#include "tests/library/scan_list_rows.h"
 
 namespace lirra {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QStringList Texts(const TListView& list) {
-    QStringList texts;
-    for (const TListItem& item : list.Items()) texts.append(item.Text);
-    return texts;
-}
 
 void Fill(TListView& list, const QStringList& texts) {
     TListItems& items = list.EditItems();
@@ -35,7 +30,7 @@ TEST_F(SortLists, NothingMovesWithSortOffOrASingleRow) {
     form->PlaylistDirty = false;
     form->MListSort();
     form->Listview1Sort();
-    EXPECT_EQ(Texts(form->MList), (QStringList{u"b"_s, u"A"_s}));
+    EXPECT_EQ(test::RowTexts(form->MList), (QStringList{u"b"_s, u"A"_s}));
     EXPECT_FALSE(form->PlaylistDirty);
 
     form->ListBox1.SetRowChecked(RowSort, true);
@@ -61,7 +56,7 @@ TEST_F(SortLists, TrackListKeepsSelectionPlayingRowAndQueue) {
     form->PlaylistDirty = false;
 
     form->MListSort();
-    EXPECT_EQ(Texts(form->MList), (QStringList{u"A"_s, u"~ la la la"_s, u"c"_s}));
+    EXPECT_EQ(test::RowTexts(form->MList), (QStringList{u"A"_s, u"~ la la la"_s, u"c"_s}));
     EXPECT_EQ(form->SelectedEntry, 0);
     EXPECT_EQ(form->MList.ItemIndex(), 0);
     EXPECT_EQ(form->CurrentEntry, 1);
@@ -80,7 +75,7 @@ TEST_F(SortLists, NothingPlayingOnlyTheSelectionMoves) {
     form->TrackQueue = {0, 1, 2};
     form->TrackQueuePos = 0;
     form->MListSort();
-    EXPECT_EQ(Texts(form->MList), (QStringList{u"A"_s, u"b"_s, u"c"_s}));
+    EXPECT_EQ(test::RowTexts(form->MList), (QStringList{u"A"_s, u"b"_s, u"c"_s}));
     EXPECT_EQ(form->SelectedEntry, 1);
     EXPECT_EQ(form->CurrentEntry, -1);
     EXPECT_EQ(form->TrackQueue, (QList<qint32>{0, 1, 2}));  // no playing entry: no queue follow
@@ -94,7 +89,7 @@ TEST_F(SortLists, PlaylistQueueFollowsTheSelectedPlaylist) {
     form->ListQueue = {3, 1, 0, 2};
     form->ListQueuePos = 0;
     form->Listview1Sort();
-    EXPECT_EQ(Texts(form->ListView1), (QStringList{u"A"_s, u"b"_s, u"c"_s, u"d"_s}));
+    EXPECT_EQ(test::RowTexts(form->ListView1), (QStringList{u"A"_s, u"b"_s, u"c"_s, u"d"_s}));
     EXPECT_EQ(form->SelectedPlaylist, 0);
     EXPECT_EQ(form->ListView1.ItemIndex(), 0);
     EXPECT_EQ(form->NowPlaying.ListIndex, 2);
