@@ -18,6 +18,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+// How far the position may be from the time played.
+constexpr double kOnTime = 0.150;
+// After a resume, a seek or a restart the new audio starts with the device's
+// next period (up to 93 ms at the player's settings): that much more.
+constexpr double kAfterRestart = kOnTime + 0.093;
+
 class PlaybackTest : public ::testing::Test {
 protected:
     // Files that need the ffmpeg tool are made before any output thread runs:
@@ -68,7 +74,7 @@ TEST_F(PlaybackTest, PositionFollowsRealTimeAndTheEndIsReportedOnceHeard) {
         const auto start = Clock::now();
         ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
         std::this_thread::sleep_until(start + 1s);
-        EXPECT_NEAR(Seconds(s), 1.0, 0.150);
+        EXPECT_NEAR(Seconds(s), 1.0, kOnTime);
         EXPECT_EQ(audio_.BASS_ChannelIsActive(s), static_cast<BASS_DWORD>(BASS_ACTIVE_PLAYING));
 
         WaitUntilStopped(s, 5s);
@@ -95,7 +101,7 @@ TEST_F(PlaybackTest, PauseHoldsThePositionAndPlayResumes) {
 
     ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 0));
     std::this_thread::sleep_for(500ms);
-    EXPECT_NEAR(Seconds(s), paused + 0.5, 0.150);
+    EXPECT_NEAR(Seconds(s), paused + 0.5, kAfterRestart);
     audio_.BASS_StreamFree(s);
 }
 
@@ -108,20 +114,20 @@ TEST_F(PlaybackTest, SeekStopAndRestartMoveThePlayingPosition) {
     ASSERT_TRUE(audio_.BASS_ChannelSetPosition(s, twoSeconds, BASS_POS_BYTE));
     EXPECT_EQ(audio_.BASS_ChannelGetPosition(s, BASS_POS_BYTE), twoSeconds);
     std::this_thread::sleep_for(500ms);
-    EXPECT_NEAR(Seconds(s), 2.5, 0.150);
+    EXPECT_NEAR(Seconds(s), 2.5, kAfterRestart);
 
     // A stop keeps what was heard; play continues from there.
     ASSERT_TRUE(audio_.BASS_ChannelStop(s));
     EXPECT_EQ(audio_.BASS_ChannelIsActive(s), static_cast<BASS_DWORD>(BASS_ACTIVE_STOPPED));
     const double stopped = Seconds(s);
-    EXPECT_NEAR(stopped, 2.5, 0.150);
+    EXPECT_NEAR(stopped, 2.5, kAfterRestart);
     ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 0));
     std::this_thread::sleep_for(300ms);
-    EXPECT_NEAR(Seconds(s), stopped + 0.3, 0.150);
+    EXPECT_NEAR(Seconds(s), stopped + 0.3, kAfterRestart);
 
     ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
     std::this_thread::sleep_for(300ms);
-    EXPECT_NEAR(Seconds(s), 0.3, 0.150);
+    EXPECT_NEAR(Seconds(s), 0.3, kAfterRestart);
     audio_.BASS_StreamFree(s);
 }
 
