@@ -110,7 +110,10 @@ void TForm1::LoadSettings() {
 
     for (int row : {RowPageLock, RowFullScreen, RowSurfaceMode, RowNotification}) readRow(row);
 
-    tbMinute.Tag = ini.ReadInteger(QStringLiteral("autostop_minutes"), 30);
+    // Only the slider's range can be chosen; a damaged value must not arm a
+    // countdown of zero or of years.
+    tbMinute.Tag = std::clamp(ini.ReadInteger(QStringLiteral("autostop_minutes"), 30),
+                              static_cast<int>(tbMinute.Min), static_cast<int>(tbMinute.Max));
 
     switch (ini.ReadInteger(QStringLiteral("page"), 1)) {
     case 0:

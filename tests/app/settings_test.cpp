@@ -256,6 +256,18 @@ TEST(Settings, WindowStateIsRestoredOnlyOutsideFullScreenAndSurfaceMode) {
     }
 }
 
+TEST(Settings, StopTimerMinutesStayInTheSlidersRange) {
+    const struct {
+        const char* value;
+        int minutes;
+    } cases[] = {{"45", 45}, {"0", 1}, {"-5", 1}, {"100000", 360}, {"abc", 30}};
+    for (const auto& c : cases) {
+        WindowFixture f;
+        f.WriteSettings({QStringLiteral("autostop_minutes=") + QLatin1String(c.value)});
+        EXPECT_EQ(f.LoadSettingsOnly().tbMinute.Tag, c.minutes) << c.value;
+    }
+}
+
 TEST(Settings, KeysThatAreNotWrittenKeepTheirValues) {
     WindowFixture f;
     f.WriteSettings({QStringLiteral("m3u=kept.m3u8"), QStringLiteral("last_song=3"),
