@@ -109,6 +109,16 @@ TEST(Startup, UnwritableSettingsFileIsReportedOnceAndTheCloseGoesOn) {
     EXPECT_FALSE(form.Started);
 }
 
+TEST(Startup, TheClosePathRunsOnce) {
+    WindowFixture f;
+    TForm1& form = f.StartAndActivate();
+    form.Close();
+    ASSERT_TRUE(QFile::remove(f.folder.iniPath()));
+    form.Close();
+    EXPECT_TRUE(form.RunClosePath());
+    EXPECT_FALSE(QFile::exists(f.folder.iniPath())) << "the settings were written a second time";
+}
+
 TEST(Startup, LaterActivationKeepsStateAndDeactivationClearsActive) {
     WindowFixture f;
     TForm1& form = f.StartAndActivate();
