@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -476,7 +477,13 @@ bool MainWindowView::HandlePointer(Binding& b, QEvent* event) {
         }
     }
     Sync();
-    return false;
+    // Widgets that do not take the pointer themselves (labels, panels) would
+    // pass it on to the window, whose own handlers would then run as well.
+    const QWidget* w = b.widget;
+    const bool takesPointer = b.list != nullptr || qobject_cast<const QAbstractButton*>(w) != nullptr ||
+                              qobject_cast<const QSlider*>(w) != nullptr ||
+                              qobject_cast<const QLineEdit*>(w) != nullptr;
+    return !takesPointer;
 }
 
 void MainWindowView::paintEvent(QPaintEvent* event) {

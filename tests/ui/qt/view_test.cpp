@@ -126,6 +126,23 @@ TEST_F(ViewTest, UserInputReachesTheModelsHandlers) {
     EXPECT_EQ(list->selectionModel()->selectedIndexes().value(0).row(), 1);
 }
 
+TEST_F(ViewTest, APressOnTheTitleReachesTheTitleOnlyAndTheWindowElsewhere) {
+    QStringList calls;
+    form().lbTitle.OnMouseDown = [&](TMouseButton, QPointF) { calls << QStringLiteral("title down"); };
+    form().lbTitle.OnMouseUp = [&](TMouseButton, QPointF) { calls << QStringLiteral("title up"); };
+    form().OnFormMouseDown = [&](TMouseButton, QPointF) { calls << QStringLiteral("window down"); };
+    form().OnFormMouseUp = [&](TMouseButton, QPointF p) { calls << QStringLiteral("window up %1").arg(p.y()); };
+    QTest::mouseClick(widget(form().lbTitle), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("title down"), QStringLiteral("title up")}));
+
+    // The background takes no pointer: a tap there is the window's.
+    calls.clear();
+    form().MList.Visible = false;
+    view->Sync();
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(100, 300));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("window down"), QStringLiteral("window up 300")}));
+}
+
 TEST_F(ViewTest, AHundredThousandRowsLoadAtOnce) {
     TListItems rows(100000);
     for (int i = 0; i < rows.size(); ++i) rows[i].Text = QString::number(i);
