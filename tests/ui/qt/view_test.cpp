@@ -143,6 +143,18 @@ TEST_F(ViewTest, APressOnTheTitleReachesTheTitleOnlyAndTheWindowElsewhere) {
     EXPECT_EQ(calls, (QStringList{QStringLiteral("window down"), QStringLiteral("window up 300")}));
 }
 
+TEST_F(ViewTest, KeysReachTheWindowsKeyHandlerWithTheirCodes) {
+    QList<int> keys;
+    form().OnFormKeyUp = [&](int& key) {
+        keys << key;
+        if (key == 137) key = 0;  // consumed
+    };
+    QTest::keyRelease(view.get(), Qt::Key_Alt);
+    QTest::keyRelease(view.get(), Qt::Key_Back);
+    QTest::keyRelease(view.get(), Qt::Key_A);
+    EXPECT_EQ(keys, (QList<int>{18, 137, Qt::Key_A}));
+}
+
 TEST_F(ViewTest, AHundredThousandRowsLoadAtOnce) {
     TListItems rows(100000);
     for (int i = 0; i < rows.size(); ++i) rows[i].Text = QString::number(i);
