@@ -16,13 +16,19 @@ namespace {
 const QString kExtInf = QStringLiteral("#EXTINF:");
 constexpr int kExtInfLength = 8;
 
-// Blanks and control characters off both ends.
-QString TrimBlanks(const QString& s) {
+// Blanks and control characters off both ends; the text itself (shared, not
+// copied) when there are none.
+QStringView TrimmedView(QStringView s) {
     qsizetype first = 0;
     qsizetype last = s.size();
     while (first < last && s.at(first).unicode() <= u' ') ++first;
     while (last > first && s.at(last - 1).unicode() <= u' ') --last;
-    return s.mid(first, last - first);
+    return s.sliced(first, last - first);
+}
+
+QString TrimBlanks(const QString& s) {
+    const QStringView trimmed = TrimmedView(s);
+    return trimmed.size() == s.size() ? s : trimmed.toString();
 }
 
 bool IsComment(const QString& line) { return line.startsWith(u'#'); }
@@ -52,6 +58,13 @@ QString FolderOf(const QString& path) { return path.left(LastPathDelimiter(path)
 bool FileSystemProbe::FileExists(const QString& path) { return lirra::FileExists(path); }
 
 bool FileSystemProbe::DirectoryExists(const QString& path) {
+    if (path == lastFolder_) return lastFolderExists_;
+    lastFolder_ = path;
+    lastFolderExists_ = AskDirectory(path);
+    return lastFolderExists_;
+}
+
+bool FileSystemProbe::AskDirectory(const QString& path) {
     const auto it = folders_.constFind(path);
     if (it != folders_.cend()) return *it;
     const bool exists = lirra::DirectoryExists(path);
@@ -137,13 +150,14 @@ TListItem PlaylistItem(const PlaylistLine& line) {
     }
     const qsizetype comma = line.Info.indexOf(u',');
     if (comma < kExtInfLength) {
-        item.Text = TrimBlanks(line.Info.mid(kExtInfLength));
+        item.Text = TrimmedView(QStringView(line.Info).sliced(kExtInfLength)).toString();
         return item;
     }
-    item.Text = TrimBlanks(line.Info.mid(comma + 1));
+    item.Text = TrimmedView(QStringView(line.Info).sliced(comma + 1)).toString();
     if (comma > kExtInfLength) {
         bool ok = false;
-        const int seconds = TrimBlanks(line.Info.mid(kExtInfLength, comma - kExtInfLength)).toInt(&ok);
+        const int seconds =
+            TrimmedView(QStringView(line.Info).sliced(kExtInfLength, comma - kExtInfLength)).toInt(&ok);
         if (ok && seconds > 0 && seconds <= std::numeric_limits<int>::max() / 10)
             item.ButtonText = TenthsToText(seconds * 10);
     }

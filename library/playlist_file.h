@@ -31,7 +31,10 @@ public:
     bool DirectoryExists(const QString& path) override;
 
 private:
+    bool AskDirectory(const QString& path);
     QHash<QString, bool> folders_;
+    QString lastFolder_;  // entries come folder by folder: the last answer is asked most
+    bool lastFolderExists_ = false;
 };
 
 // One entry line of a playlist with the "#EXTINF:" line written before it.
