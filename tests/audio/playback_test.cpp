@@ -82,7 +82,8 @@ TEST_F(Playback, TagsGiveSafeLowerCaseNamesAndTheStreamItsFormat) {
 TEST_F(Playback, SegmentsStartAtTheirOffsetAndSpanTheirLength) {
     const QString live = fx.AddTrack(QStringLiteral("live.flac"), 6000);
     TForm1& f = StartWith({QStringLiteral("#EXTINF:0,0101 Band - Intro"), live + QStringLiteral("|0|1200*Live"),
-                           QStringLiteral("#EXTINF:0,0102 Band - Song"), live + QStringLiteral("|1200|2400*Live")});
+                           QStringLiteral("#EXTINF:0,0102 Band - Song"), live + QStringLiteral("|1200|2400*Live"),
+                           QStringLiteral("#EXTINF:0,0103 Band - Rest"), live + QStringLiteral("|2400")});
     PlayRow(0);
     EXPECT_EQ(f.StartOffset, 0);
     EXPECT_EQ(f.TrackBar1.Max, 1200);
@@ -96,6 +97,13 @@ TEST_F(Playback, SegmentsStartAtTheirOffsetAndSpanTheirLength) {
     EXPECT_EQ(scripted::Position(), 1201);
     EXPECT_EQ(f.lbTitle.TagString, QStringLiteral("Band - Song - live"));
     EXPECT_EQ(f.MList.Items().at(1).ButtonText, QStringLiteral("1:59"));
+
+    // Without an end the segment plays as the whole file.
+    PlayRow(2);
+    EXPECT_EQ(f.CurrentKind, 0);
+    EXPECT_EQ(f.StartOffset, 0);
+    EXPECT_EQ(scripted::Position(), 0);
+    EXPECT_EQ(f.TrackBar1.Max, 60000);
 }
 
 TEST_F(Playback, SavedPositionIsUsedByTheFirstStreamOnly) {
