@@ -122,6 +122,7 @@ void TForm1::WaitForScans() {
 
 void TForm1::AddFolder(const QString& folder) {
     if (!Scans) Scans = std::make_shared<ScanWorkers>(Ui);
+    ++Scans->Walking;
     // The worker walks with copies taken now: it reads nothing of the window.
     Dispatcher& ui = Ui;
     Scans->Start([this, &ui, closing = Scans->ClosingFlag(), root = folder, media = MediaPatterns(MediaFilter),
@@ -176,6 +177,7 @@ void TForm1::AddFolder(const QString& folder) {
 
         bool flush = false;
         handOver([&] {
+            --Scans->Walking;
             flush = std::exchange(Scans->FolderPlaylistsPending, false);
             if (flush) Listview1Sort();
             ListView1.EndUpdate();
@@ -268,8 +270,8 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
 
 void TForm1::EndScan(int baseline) {
     // With several folders scanned at once the indicator stays until the last
-    // of them ends; the worker calling here still counts as running.
-    if (!Scans || Scans->Running() <= 1) {
+    // of them ends.
+    if (!Scans || Scans->Walking <= 0) {
         btnGestureHint.Visible = false;
         UpdateScanCaption();
     }

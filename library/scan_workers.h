@@ -55,6 +55,9 @@ public:
     // bracket: when it closes, the playlist list is sorted and the files are
     // flushed to disk, once for the whole scan rather than per folder.
     bool FolderPlaylistsPending = false;
+    // Workers started and not yet past the close of their update brackets;
+    // the end step of the last of them hides the indicator.
+    int Walking = 0;
 
 private:
     struct Worker {
