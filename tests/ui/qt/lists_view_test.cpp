@@ -81,6 +81,12 @@ TEST_F(ListsView, ADragScrollsTheTrackListAndPlaysNothing) {
     EXPECT_EQ(form->CurrentEntry, -1);
     EXPECT_EQ(form->MList.ScrollY, static_cast<float>(list.verticalScrollBar()->value()));
 
+    // A sideways drag (a swipe) scrolls nothing and picks nothing either.
+    const int scrolled = list.verticalScrollBar()->value();
+    Drag(viewport, QPoint(40, 100), QPoint(300, 104));
+    EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
+    EXPECT_FALSE(form->Playing);
+
     // After scrolling, a tap still picks the row under the finger.
     const QModelIndex row = list.indexAt(QPoint(150, 100));
     ASSERT_TRUE(row.isValid());
