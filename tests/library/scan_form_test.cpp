@@ -170,6 +170,17 @@ TEST_F(Scan, ByDirectoryWritesOnePlaylistPerFolderNamedUniquely) {
     names = QDir(window.folder.playlistDir()).entryList(QDir::Files);
     EXPECT_EQ(names.size(), 3);
     EXPECT_EQ(form->ListView1.Count(), 3);
+    const QString xDisc = music + u"x/disc/"_s;
+    int playlistsOfXDisc = 0;
+    for (const TListItem& list : form->ListView1.Items()) {
+        if (list.Detail != xDisc) continue;
+        ++playlistsOfXDisc;
+        const QStringList lines = ReadTextLines(window.folder.playlistDir() + list.Text + u".m3u8"_s);
+        EXPECT_EQ(lines.value(0), u"#EXTM3U 2"_s);
+        EXPECT_TRUE(lines.contains(xDisc + u"4.mp3"_s));
+        EXPECT_EQ(list.ButtonText, u"2"_s);
+    }
+    EXPECT_EQ(playlistsOfXDisc, 1);
 }
 
 TEST_F(Scan, DuplicatesAreTheSameEntryOrACutUpFileNotASuffix) {
