@@ -209,12 +209,12 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
             target = PlaylistDir + list.Text + u".m3u8"_s;
             list.ButtonText = fileCount;
         }
-        if (target.isEmpty()) {
-            target = PlaylistDir + UniquePlaylistName(FolderPlaylistName(folder), false);
-            ListView1.EditItems().append({TitleFromPath(target), folder, fileCount, false});
-        }
+        const bool newPlaylist = target.isEmpty();
+        if (newPlaylist) target = PlaylistDir + UniquePlaylistName(FolderPlaylistName(folder), false);
         CreateDirectories(PlaylistDir);
-        WriteScanPlaylist(target, QStringList{u"#EXTM3U "_s + fileCount} + files);
+        // A playlist whose file could not be written is not listed.
+        if (!WriteScanPlaylist(target, QStringList{u"#EXTM3U "_s + fileCount} + files)) return true;
+        if (newPlaylist) ListView1.EditItems().append({TitleFromPath(target), folder, fileCount, false});
         ListQueuePos = -1;
         // Inside a scan the rows are not shown until the bracket closes: sort then.
         if (ListView1.Updating())

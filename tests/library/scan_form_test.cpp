@@ -183,6 +183,16 @@ TEST_F(Scan, ByDirectoryWritesOnePlaylistPerFolderNamedUniquely) {
     EXPECT_EQ(playlistsOfXDisc, 1);
 }
 
+TEST_F(Scan, ByDirectoryListsNoPlaylistWhoseFileCannotBeWritten) {
+    SetOption(RowByDirectory, true);
+    form->MList.EditItems() = {{u"a.mp3"_s, Write(u"a.mp3"_s), {}, false}};
+    const int playlists = form->ListView1.Count();
+    form->PlaylistDir = Write(u"not-a-folder"_s) + u"/"_s;  // a file stands where the folder should be
+    EXPECT_TRUE(form->AddFoundFiles({Write(u"other/b.mp3"_s)}));
+    EXPECT_EQ(form->ListView1.Count(), std::max(playlists, 1));
+    EXPECT_EQ(form->MList.Count(), 1);
+}
+
 TEST_F(Scan, DuplicatesAreTheSameEntryOrACutUpFileNotASuffix) {
     // The backup's path ends with the whole path of the scanned file.
     const QString plain = Write(u"a.mp3"_s);
