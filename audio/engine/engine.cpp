@@ -2,11 +2,8 @@
 
 #include <filesystem>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
-#include "audio/engine/ffmpeg_source.h"
+#include "audio/engine/decoder_loader.h"
+#include "audio/engine/device_format.h"
 
 namespace lirra::engine {
 
@@ -15,10 +12,7 @@ Engine& Engine::Instance() {
     return engine;
 }
 
-Engine::Engine() {
-    // Failures are reported as results; FFmpeg's console chatter is not wanted.
-    av_log_set_level(AV_LOG_QUIET);
-}
+Engine::Engine() = default;
 
 Engine::~Engine() {
     // The module is being unloaded: no thread of ours may outlive its code.
@@ -54,6 +48,10 @@ HSTREAM Engine::CreateStream(const std::string& path, BASS_DWORD flags) {
     const auto size = std::filesystem::file_size(path, error);
     if (error) return 0;
     origin.fileSize = static_cast<int64_t>(size);
+    // Every stream needs the decoder module: for its decoding, or for the
+    // resampling to the device format of what an add-on decodes.
+    const Decoder* decoder = LoadedDecoder();
+    if (decoder == nullptr) return 0;
 
     AddonDecoded decoded = addons_.Open(path);
     std::unique_ptr<PcmSource> source = std::move(decoded.source);
@@ -61,13 +59,18 @@ HSTREAM Engine::CreateStream(const std::string& path, BASS_DWORD flags) {
         origin.plugin = decoded.plugin;
         origin.keeper = std::move(decoded.addon);
     } else {
-        FfmpegSource::Options options;
+        DecodeOptions options;
         options.prescan = (flags & BASS_STREAM_PRESCAN) != 0;
         options.decodeFirstFrame = !decodeOnly || options.prescan;
-        source = FfmpegSource::Open(path, options);
+        source = decoder->OpenFile(path, options);
         if (!source) return 0;
     }
-    auto stream = std::make_shared<Stream>(std::move(source), std::move(origin), decodeOnly);
+    std::unique_ptr<PcmResampler> toDevice;
+    if (!decodeOnly) {
+        const PcmFormat& format = source->Format();
+        toDevice = decoder->NewResampler(format.sampleRate, format.channels, kDeviceRate, kDeviceChannels);
+    }
+    auto stream = std::make_shared<Stream>(std::move(source), std::move(toDevice), std::move(origin), decodeOnly);
     if (decodeOnly) return streams_.Add(std::move(stream));
 
     std::lock_guard lock(lifecycle_);

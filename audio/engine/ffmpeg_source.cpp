@@ -26,7 +26,7 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<FfmpegSource> FfmpegSource::Open(const std::string& path, Options options) {
+std::unique_ptr<FfmpegSource> FfmpegSource::Open(const std::string& path, const DecodeOptions& options) {
     // Folders, pipes and devices are not files to decode; a FIFO would block.
     if (path.empty() || !IsRegularFile(path)) return nullptr;
     std::unique_ptr<FfmpegSource> source(new FfmpegSource);
@@ -41,7 +41,7 @@ FfmpegSource::~FfmpegSource() {
     avformat_close_input(&container_);
 }
 
-bool FfmpegSource::OpenFile(const std::string& path, Options options) {
+bool FfmpegSource::OpenFile(const std::string& path, const DecodeOptions& options) {
     // The "file:" prefix and the whitelist keep names such as "http:..." or
     // "concat:..." from being taken as anything but a local file.
     const std::string url = "file:" + path;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/engine/decoder_module.h"
 #include "audio/engine/pcm_source.h"
 #include "audio/engine/sample_converter.h"
 
@@ -23,17 +24,8 @@ namespace lirra::engine {
 
 class FfmpegSource final : public PcmSource {
 public:
-    struct Options {
-        // Count the length from every packet of the file (exact even without a
-        // length header), without decoding them.
-        bool prescan = false;
-        // Decode the first frame now, proving the file decodes. Measuring a
-        // length skips it: opening many files for their lengths stays as
-        // cheap as reading their headers.
-        bool decodeFirstFrame = true;
-    };
     // nullptr when the file cannot be opened or holds no decodable audio.
-    static std::unique_ptr<FfmpegSource> Open(const std::string& path, Options options);
+    static std::unique_ptr<FfmpegSource> Open(const std::string& path, const DecodeOptions& options);
     ~FfmpegSource() override;
 
     const PcmFormat& Format() const override { return format_; }
@@ -43,7 +35,7 @@ public:
 
 private:
     FfmpegSource() = default;
-    bool OpenFile(const std::string& path, Options options);
+    bool OpenFile(const std::string& path, const DecodeOptions& options);
     int64_t HeaderLength() const;
     int64_t CountPacketFrames();
     bool Rewind();

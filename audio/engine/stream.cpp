@@ -19,23 +19,21 @@ int64_t NowNs() {
 
 }  // namespace
 
-Stream::Stream(std::unique_ptr<PcmSource> source, StreamOrigin origin, bool decodeOnly)
+Stream::Stream(std::unique_ptr<PcmSource> source, std::unique_ptr<PcmResampler> toDevice, StreamOrigin origin,
+               bool decodeOnly)
     : decodeOnly_(decodeOnly),
       origin_(std::move(origin)),
       format_(source->Format()),
       length_(source->LengthFrames()),
-      source_(std::move(source)) {
-    if (!decodeOnly_) {
-        toDevice_.Configure(SampleLayout{AV_SAMPLE_FMT_S16, format_.sampleRate, format_.channels},
-                            kDeviceRate, kDeviceChannels);
-        scratch_.resize(static_cast<size_t>(kDecodeChunkFrames * format_.channels));
-    }
+      source_(std::move(source)),
+      toDevice_(decodeOnly ? nullptr : std::move(toDevice)) {
+    if (toDevice_) scratch_.resize(static_cast<size_t>(kDecodeChunkFrames * format_.channels));
 }
 
 Stream::~Stream() { Close(); }
 
 bool Stream::Play(bool restart, int bufferMs) {
-    if (decodeOnly_ || !toDevice_.IsConfigured()) return false;
+    if (decodeOnly_ || !toDevice_) return false;
     if (restart && !Rewind()) return false;
     std::lock_guard lock(mutex_);
     if (closed_) return false;
@@ -129,7 +127,7 @@ bool Stream::SetPositionFrames(int64_t frame) {
     sourceTouched_ = true;
     if (!source_->Seek(frame)) return false;
     carry_.clear();
-    toDevice_.Reset();
+    if (toDevice_) toDevice_->Reset();
     sourceEnded_ = false;
     decodedFrames_ = frame;
     decodeEnded_ = false;
@@ -233,16 +231,15 @@ void Stream::DecodeChunk(size_t room) {
     const int64_t n = source_->Read(scratch_.data(), wanted);
     if (n <= 0) {
         // The end, or a decoding failure: what was decoded still plays.
-        toDevice_.Flush(carry_);
+        toDevice_->Flush(carry_);
         sourceEnded_ = true;
         return;
     }
-    if (toDevice_.IsIdentity()) {
+    if (toDevice_->IsIdentity()) {
         carry_.insert(carry_.end(), scratch_.begin(), scratch_.begin() + n * format_.channels);
         return;
     }
-    const auto* planes = reinterpret_cast<const uint8_t*>(scratch_.data());
-    if (!toDevice_.Convert(&planes, static_cast<int>(n), carry_)) sourceEnded_ = true;
+    if (!toDevice_->Convert(scratch_.data(), static_cast<int>(n), carry_)) sourceEnded_ = true;
 }
 
 }  // namespace lirra::engine

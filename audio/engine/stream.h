@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "audio/audio_api.h"
+#include "audio/engine/decoder_module.h"
 #include "audio/engine/pcm_source.h"
 #include "audio/engine/ring_buffer.h"
-#include "audio/engine/sample_converter.h"
 
 namespace lirra::engine {
 
@@ -32,7 +32,10 @@ struct StreamOrigin {
 
 class Stream {
 public:
-    Stream(std::unique_ptr<PcmSource> source, StreamOrigin origin, bool decodeOnly);
+    // A playing stream converts to the device format through `toDevice`; without
+    // one (decode-only streams, or a format the resampler refused) it cannot play.
+    Stream(std::unique_ptr<PcmSource> source, std::unique_ptr<PcmResampler> toDevice, StreamOrigin origin,
+           bool decodeOnly);
     ~Stream();
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -82,7 +85,7 @@ private:
 
     std::mutex decoderMutex_;  // guards the members down to `decodedFrames_`
     std::unique_ptr<PcmSource> source_;
-    SampleConverter toDevice_;
+    const std::unique_ptr<PcmResampler> toDevice_;
     std::vector<int16_t> scratch_;  // source-format PCM
     std::vector<int16_t> carry_;    // device-format PCM not yet in the ring
     bool sourceEnded_ = false;
