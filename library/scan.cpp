@@ -65,7 +65,9 @@ QString EntryFolder(const QString& entry) {
 bool WriteScanPlaylist(const QString& path, const QStringList& lines) {
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
-    const QString temporary = path + u".part"_s;
+    // One name for every playlist: they are written one at a time, and a
+    // leftover must not look like a playlist (a name with ".m3u") at start-up.
+    const QString temporary = path.left(LastPathDelimiter(path) + 1) + u"lirra-scan.tmp"_s;
     QFile file(temporary);
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     file.close();
