@@ -8,7 +8,6 @@
 #include "audio/entry_duration.h"
 #include "library/cue_sheet.h"
 #include "library/playlist_file.h"
-#include "library/track_entry.h"
 #include "platform/file_system.h"
 #include "platform/text_compare.h"
 #include "platform/text_file.h"
