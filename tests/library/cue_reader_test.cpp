@@ -39,6 +39,8 @@ TEST_F(CueReader, WorkedExampleReplacesTheWholeFileRow) {
                                {u"y"_s, u"/y.mp3"_s, {}, false}};
     form->MList.SetItemIndex(1);
     form->SelectedEntry = 1;
+    form->NowPlaying.Item = 2;  // "y" plays
+    form->CurrentEntry = 2;
     form->CueSheetNo = 1;
     form->PlaylistDirty = false;
 
@@ -50,6 +52,8 @@ TEST_F(CueReader, WorkedExampleReplacesTheWholeFileRow) {
     EXPECT_EQ(items[3].Text, u"0102 Guest - Song"_s);
     EXPECT_EQ(items[3].Detail, live + u"|2500|4879*Live at Home"_s);
     EXPECT_EQ(form->MList.ItemIndex(), 1);  // the row that took the removed row's place
+    EXPECT_EQ(form->NowPlaying.Item, 1);     // still "y"
+    EXPECT_EQ(form->CurrentEntry, 1);
     EXPECT_TRUE(form->PlaylistDirty);
 
     // Read again: nothing new.
