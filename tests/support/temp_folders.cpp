@@ -35,8 +35,10 @@ TempProgramFolder::TempProgramFolder(bool withAudioModule) {
     makeDir(QStringLiteral("plugins"));
     makeDir(QStringLiteral("playlists"));
     if (withAudioModule) {
-        const QString module = BuildBinDir() + QStringLiteral("libbass.so");
-        QFile::copy(module, file(QStringLiteral("libbass.so")));
+        // The engine module and the decoder module it loads from its own folder.
+        for (const QString name : {QStringLiteral("libbass.so"), QStringLiteral("liblirra_decoder.so")}) {
+            QFile::copy(BuildBinDir() + name, file(name));
+        }
     }
 }
 

@@ -27,7 +27,8 @@ private:
 };
 
 // A program folder: what ExeDir points at. Holds `plugins/` and `playlists/`,
-// and (when the build made it) the audio engine module copied beside it.
+// and (when the build made it) the audio engine module and its decoder
+// module copied beside it.
 class TempProgramFolder : public TempFolder {
 public:
     explicit TempProgramFolder(bool withAudioModule = false);
