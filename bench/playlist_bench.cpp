@@ -115,6 +115,17 @@ int main(int argc, char** argv) {
     const int entries = f.MList.Count();
     std::printf("LoadPlaylist, %d entries: %.1f ms; read + stat: %.1f ms; ratio %.2f (goal <= 2)\n", entries, load,
                 reference, load / reference);
+    const double read = MedianMs(runs, [&] { lirra::ReadTextLines(big); });
+    const QStringList fileLines = lirra::ReadTextLines(big);
+    const QString playlistFolder = big.left(big.lastIndexOf(u'/') + 1);
+    const double prepare = MedianMs(runs, [&] {
+        lirra::FileSystemProbe probe;
+        lirra::PreparePlaylistLines(fileLines, playlistFolder, probe);
+    });
+    std::printf(
+        "  of which reading and splitting the lines: %.1f ms; the existence and comment passes: "
+        "%.1f ms\n",
+        read, prepare);
     std::printf("memory per loaded entry: %.0f bytes (heap in use after the load, less before)\n",
                 static_cast<double>(after - before) / std::max(1, entries));
 
@@ -127,13 +138,17 @@ int main(int argc, char** argv) {
     const QString copyPath = QString::fromStdString(copy);
     const double safeWrite = MedianMs(runs, [&] { lirra::WriteFileAtomically(copyPath, bytes); });
     const double build = MedianMs(runs, [&] {
-        lirra::PlaylistFileBytes(f.MList.Items(), false, -1, QString(), f.PlaylistKeptAside);
+        lirra::EncodePlaylistFile(f.MList.Items(), false, -1, QString(), f.PlaylistKeptAside,
+                                  [](QByteArrayView) { return true; });
     });
     std::printf("SavePlaylist: %.1f ms; writing the same bytes: %.1f ms; ratio %.2f (goal <= 1.5)\n", save, write,
                 save / write);
-    std::printf("  of which building the bytes: %.1f ms; the same bytes written crash-safe (temporary file,\n"
-                "  flushed to disk, renamed): %.1f ms; ratio to that %.2f\n",
-                build, safeWrite, save / safeWrite);
+    std::printf(
+        "  of which encoding the bytes: %.1f ms; the same bytes written crash-safe (temporary "
+        "file,\n"
+        "  flushed to disk, renamed): %.1f ms; ratio to that %.2f\n",
+        build, safeWrite, save / safeWrite);
+    std::printf("  the crash-safe write alone is %.2f times the plain write\n", safeWrite / write);
 
     // 1,000 playlists of 20 entries each.
     QDir(fx.folder.playlistDir()).removeRecursively();

@@ -4,8 +4,15 @@
 #include <limits>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringEncoder>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "library/track_entry.h"
 #include "platform/file_system.h"
@@ -31,10 +38,14 @@ QString TrimBlanks(const QString& s) {
     return trimmed.size() == s.size() ? s : trimmed.toString();
 }
 
+constexpr bool IsAsciiCapital(char16_t c) {
+    return c >= u'A' && c <= u'Z';
+}
+
 bool IsComment(const QString& line) { return line.startsWith(u'#'); }
 
 bool IsExtInf(const QString& line) {
-    return line.left(kExtInfLength).compare(kExtInf, Qt::CaseInsensitive) == 0;
+    return QStringView(line).left(kExtInfLength).compare(kExtInf, Qt::CaseInsensitive) == 0;
 }
 
 // The audio file of an entry line: the text before the first "|".
@@ -51,14 +62,34 @@ bool IsRelativeLine(const QString& path) {
     return QDir::isRelativePath(path) && !foreignAbsolute.match(path).hasMatch();
 }
 
-QString FolderOf(const QString& path) { return path.left(LastPathDelimiter(path) + 1); }
-
 }  // namespace
 
-bool FileSystemProbe::FileExists(const QString& path) { return lirra::FileExists(path); }
+FileSystemProbe::~FileSystemProbe() {
+    CloseFolder();
+}
+
+bool FileSystemProbe::FileExists(const QString& path) {
+#ifdef Q_OS_LINUX
+    if (openFolder_ >= 0 && path.size() > lastFolder_.size() && path.startsWith(lastFolder_)) {
+        const QStringView name = QStringView(path).sliced(lastFolder_.size());
+        if (!name.contains(u'/')) {
+            // A name with a NUL in it would be cut short by the system: no such file.
+            if (name.contains(QChar(0))) return false;
+            name_.resize(name.size() * 3 + 1);
+            QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+            *encoder.appendToBuffer(name_.data(), name) = '\0';
+            struct stat info {};
+            return ::fstatat(openFolder_, name_.constData(), &info, 0) == 0 &&
+                   S_ISREG(info.st_mode);
+        }
+    }
+#endif
+    return lirra::FileExists(path);
+}
 
 bool FileSystemProbe::DirectoryExists(const QString& path) {
     if (path == lastFolder_) return lastFolderExists_;
+    CloseFolder();
     lastFolder_ = path;
     lastFolderExists_ = AskDirectory(path);
     return lastFolderExists_;
@@ -67,9 +98,29 @@ bool FileSystemProbe::DirectoryExists(const QString& path) {
 bool FileSystemProbe::AskDirectory(const QString& path) {
     const auto it = folders_.constFind(path);
     if (it != folders_.cend()) return *it;
-    const bool exists = lirra::DirectoryExists(path);
+    const bool exists = OpenFolder(path) || lirra::DirectoryExists(path);
     folders_.insert(path, exists);
     return exists;
+}
+
+// Opening a folder answers whether it exists and keeps it at hand for the
+// files that follow. A folder that cannot be opened is asked the usual way.
+bool FileSystemProbe::OpenFolder(const QString& path) {
+#ifdef Q_OS_LINUX
+    if (path.isEmpty() || path.contains(QChar(0))) return false;
+    openFolder_ = ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return openFolder_ >= 0;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+void FileSystemProbe::CloseFolder() {
+#ifdef Q_OS_LINUX
+    if (openFolder_ >= 0) ::close(openFolder_);
+#endif
+    openFolder_ = -1;
 }
 
 PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& playlistFolder,
@@ -86,6 +137,7 @@ PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& 
     // Existence: what stays, comments included, in file order.
     QStringList kept;
     kept.reserve(fileLines.size() - start);
+    QString folder;  // of the entry before, kept while the entries stay in it
     for (qsizetype j = start; j < fileLines.size(); ++j) {
         QString line = TrimBlanks(fileLines.at(j));
         QString path = EntryPath(line);
@@ -103,7 +155,8 @@ PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& 
             path = absolute;
             result.Changed = true;
         }
-        const QString folder = FolderOf(path);
+        const QStringView pathFolder = QStringView(path).first(LastPathDelimiter(path) + 1);
+        if (pathFolder != folder) folder = pathFolder.toString();
         if (folder.isEmpty() || !probe.DirectoryExists(folder)) {
             if (!kept.isEmpty() && IsExtInf(kept.last())) result.KeptAside.append(kept.takeLast());
             result.KeptAside.append(line);
@@ -120,6 +173,7 @@ PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& 
     // Comments: only an "#EXTINF:" line directly before an entry that is not a
     // CUE sheet carries anything; every other comment goes.
     QString pendingInfo;
+    result.Lines.reserve(kept.size());
     for (const QString& line : std::as_const(kept)) {
         if (IsComment(line)) {
             if (!pendingInfo.isEmpty()) result.Changed = true;
@@ -141,7 +195,7 @@ PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& 
     return result;
 }
 
-TListItem PlaylistItem(const PlaylistLine& line) {
+TListItem PlaylistItem(const PlaylistLine& line, QHash<int, QString>* durationTexts) {
     TListItem item;
     item.Detail = line.Entry;
     if (line.Info.isEmpty()) {
@@ -158,92 +212,198 @@ TListItem PlaylistItem(const PlaylistLine& line) {
         bool ok = false;
         const int seconds =
             TrimmedView(QStringView(line.Info).sliced(kExtInfLength, comma - kExtInfLength)).toInt(&ok);
-        if (ok && seconds > 0 && seconds <= std::numeric_limits<int>::max() / 10)
-            item.ButtonText = TenthsToText(seconds * 10);
+        if (ok && seconds > 0 && seconds <= std::numeric_limits<int>::max() / 10) {
+            if (!durationTexts) {
+                item.ButtonText = TenthsToText(seconds * 10);
+                return item;
+            }
+            QString& shared = (*durationTexts)[seconds];
+            if (shared.isEmpty()) shared = TenthsToText(seconds * 10);
+            item.ButtonText = shared;
+        }
     }
     return item;
 }
 
+namespace {
+
+// Case folding, with a shortcut for texts of ASCII alone (most paths): the
+// text itself when it has no capital, else its capitals lowered in one pass.
+QString Folded(const QString& text) {
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    bool capitals = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (chars[i] >= 0x80) return text.toCaseFolded();
+        capitals |= IsAsciiCapital(chars[i]);
+    }
+    if (!capitals) return text;
+    QString folded(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] =
+            IsAsciiCapital(chars[i]) ? static_cast<char16_t>(chars[i] + (u'a' - u'A')) : chars[i];
+    return folded;
+}
+
+}  // namespace
+
 bool PlaylistEntrySet::IsDuplicate(const QString& entry) const {
-    const QString folded = entry.toCaseFolded();
+    const QString folded = Folded(entry);
     if (entries_.contains(folded)) return true;
     return !entry.contains(u'|') && segmentFiles_.contains(folded);
 }
 
+void PlaylistEntrySet::Reserve(qsizetype entries) {
+    entries_.reserve(entries);
+}
+
 void PlaylistEntrySet::Add(const QString& entry) {
-    entries_.insert(entry.toCaseFolded());
-    if (entry.contains(u'|')) segmentFiles_.insert(EntryPath(entry).toCaseFolded());
+    entries_.insert(Folded(entry));
+    if (entry.contains(u'|')) segmentFiles_.insert(Folded(EntryPath(entry)));
 }
 
 bool PlaylistEntrySet::TryAdd(const QString& entry) {
-    QString folded = entry.toCaseFolded();
+    QString folded = Folded(entry);
     const bool segment = entry.contains(u'|');
     if (entries_.contains(folded) || (!segment && segmentFiles_.contains(folded))) return false;
     entries_.insert(std::move(folded));
-    if (segment) segmentFiles_.insert(EntryPath(entry).toCaseFolded());
+    if (segment) segmentFiles_.insert(Folded(EntryPath(entry)));
     return true;
 }
 
 namespace {
 
-// Appends UTF-8 to a buffer reserved for the worst case, without a copy per line.
-class Utf8Lines {
+// Encodes lines as UTF-8 into one reused buffer and hands it on whenever the
+// next line might not fit, so a large list is never held whole, and the
+// buffer's memory is touched once rather than page by page for every save.
+class Utf8Chunks {
 public:
-    explicit Utf8Lines(qsizetype utf16Units) {
-        bytes_.resize(3 + utf16Units * 3);
-        end_ = bytes_.data();
+    explicit Utf8Chunks(const std::function<bool(QByteArrayView)>& sink) : sink_(sink) {
+        buffer_.resize(kChunkBytes);
+        end_ = buffer_.data();
         Ascii("\xEF\xBB\xBF");
+    }
+    // Room for the next `utf16Units` of text and a line's tag, digits and end.
+    void Reserve(qsizetype utf16Units) {
+        const qsizetype bytes = utf16Units * 3 + kLineOverhead;
+        if (buffer_.constData() + buffer_.size() - end_ >= bytes) return;
+        Flush();
+        if (buffer_.size() < bytes) {
+            buffer_.resize(bytes);
+            end_ = buffer_.data();
+        }
     }
     void Ascii(const char* text) {
         while (*text) *end_++ = *text++;
     }
     void Number(qint64 n) { end_ = std::to_chars(end_, end_ + 20, n).ptr; }
-    void Text(QStringView text) { end_ = encoder_.appendToBuffer(end_, text); }
+    // Text of ASCII alone (most paths and titles) is narrowed in place; the
+    // two plain loops vectorise, where the general encoder goes a character
+    // at a time.
+    void Text(QStringView text) {
+        const char16_t* chars = text.utf16();
+        char16_t all = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) all |= chars[i];
+        if (all >= 0x80) {
+            end_ = encoder_.appendToBuffer(end_, text);
+            return;
+        }
+        for (qsizetype i = 0; i < text.size(); ++i) end_[i] = static_cast<char>(chars[i]);
+        end_ += text.size();
+    }
     void EndLine() { Ascii("\r\n"); }
-    QByteArray Take() {
-        bytes_.truncate(end_ - bytes_.constData());
-        return std::move(bytes_);
+    bool Failed() const { return failed_; }
+    bool Finish() {
+        Flush();
+        return !failed_;
     }
 
 private:
-    QByteArray bytes_;
+    static constexpr qsizetype kChunkBytes = 256 * 1024;
+    static constexpr qsizetype kLineOverhead = 40;  // "#EXTINF:", 20 digits, ",", CR LF, with room
+
+    void Flush() {
+        const qsizetype size = end_ - buffer_.constData();
+        if (!failed_ && size > 0) failed_ = !sink_(QByteArrayView(buffer_.constData(), size));
+        end_ = buffer_.data();
+    }
+
+    const std::function<bool(QByteArrayView)>& sink_;
+    QByteArray buffer_;
     char* end_ = nullptr;
+    bool failed_ = false;
     QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
+constexpr qsizetype kPrefetchRows = 8;
+
+void PrefetchText(const QString& text) {
+    const char* data = reinterpret_cast<const char*>(text.constData());
+    __builtin_prefetch(data);
+    if (text.size() > 24) __builtin_prefetch(data + 64);
+    if (text.size() > 56) __builtin_prefetch(data + 128);
+}
+
 }  // namespace
 
-QByteArray PlaylistFileBytes(const TListItems& items, bool sorted, int playingRow,
-                             const QString& playingTitle, const QStringList& keptAside) {
-    // Digits, the tag and the line ends of every line, then the texts.
-    qsizetype units = 40 + items.size() * 40 + playingTitle.size();
-    for (const TListItem& item : items) units += item.Text.size() + item.Detail.size();
-    for (const QString& line : keptAside) units += line.size() + 2;
-
-    Utf8Lines out(units);
+bool EncodePlaylistFile(const TListItems& items, bool sorted, int playingRow,
+                        const QString& playingTitle, const QStringList& keptAside,
+                        const std::function<bool(QByteArrayView)>& sink) {
+    Utf8Chunks out(sink);
+    out.Reserve(0);
     out.Ascii("#EXTM3U ");
     out.Number(items.size());
     if (sorted) out.Ascii(" Sort");
     out.EndLine();
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    QHash<QString, qint64> secondsOf;  // the rows share few durations: each text is parsed once
+    for (qsizetype i = 0; i < items.size() && !out.Failed(); ++i) {
+        // The texts lie scattered over the heap: ask for those a few rows on
+        // early, so their memory arrives while this row is encoded.
+        if (i + kPrefetchRows < items.size()) {
+            const TListItem& ahead = items.at(i + kPrefetchRows);
+            PrefetchText(ahead.Text);
+            PrefetchText(ahead.Detail);
+        }
         const TListItem& item = items.at(i);
         const QString& title = i == playingRow ? playingTitle : item.Text;
         const bool known = !item.ButtonText.isEmpty();
         if (known || EntryKindOf(item.Detail) == kEntrySegment) {
+            qint64 seconds = 0;
+            if (known) {
+                const auto it = secondsOf.constFind(item.ButtonText);
+                seconds =
+                    it != secondsOf.cend()
+                        ? *it
+                        : *secondsOf.insert(item.ButtonText, TextToTenths(item.ButtonText) / 10);
+            }
+            out.Reserve(title.size());
             out.Ascii("#EXTINF:");
-            out.Number(known ? TextToTenths(item.ButtonText) / 10 : 0);
+            out.Number(seconds);
             out.Ascii(",");
             out.Text(title);
             out.EndLine();
         }
+        out.Reserve(item.Detail.size());
         out.Text(item.Detail);
         out.EndLine();
     }
     for (const QString& line : keptAside) {
+        out.Reserve(line.size());
         out.Text(line);
         out.EndLine();
     }
-    return out.Take();
+    return out.Finish();
+}
+
+QByteArray PlaylistFileBytes(const TListItems& items, bool sorted, int playingRow,
+                             const QString& playingTitle, const QStringList& keptAside) {
+    QByteArray bytes;
+    EncodePlaylistFile(items, sorted, playingRow, playingTitle, keptAside,
+                       [&bytes](QByteArrayView chunk) {
+                           bytes.append(chunk);
+                           return true;
+                       });
+    return bytes;
 }
 
 QString HeaderCount(const QString& firstLine) {

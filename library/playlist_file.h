@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -25,16 +26,28 @@ public:
 };
 
 // PathProbe over the real file system, remembering each folder's answer.
+// Where the system allows it, a folder met for the first time is held open
+// while its files are asked, so each file is looked up by its name alone
+// rather than by walking its whole path again.
 class FileSystemProbe final : public PathProbe {
 public:
+    FileSystemProbe() = default;
+    ~FileSystemProbe() override;
+    FileSystemProbe(const FileSystemProbe&) = delete;
+    FileSystemProbe& operator=(const FileSystemProbe&) = delete;
+
     bool FileExists(const QString& path) override;
     bool DirectoryExists(const QString& path) override;
 
 private:
     bool AskDirectory(const QString& path);
+    bool OpenFolder(const QString& path);
+    void CloseFolder();
     QHash<QString, bool> folders_;
     QString lastFolder_;  // entries come folder by folder: the last answer is asked most
     bool lastFolderExists_ = false;
+    int openFolder_ = -1;  // handle of lastFolder_ when it is held open
+    QByteArray name_;      // a file name in the system's encoding, reused
 };
 
 // One entry line of a playlist with the "#EXTINF:" line written before it.
@@ -63,8 +76,9 @@ PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& 
                                    PathProbe& probe);
 
 // The track-list row of one entry line: the title and duration of its
-// "#EXTINF:" line, or the file-name part of the entry.
-TListItem PlaylistItem(const PlaylistLine& line);
+// "#EXTINF:" line, or the file-name part of the entry. With `durationTexts`,
+// the rows of one load share a single "m:ss" text per duration.
+TListItem PlaylistItem(const PlaylistLine& line, QHash<int, QString>* durationTexts = nullptr);
 
 // The duplicate rule of a load: an entry already in the list (without regard
 // to case), or a plain file whose audio a CUE segment in the list already
@@ -72,6 +86,7 @@ TListItem PlaylistItem(const PlaylistLine& line);
 class PlaylistEntrySet {
 public:
     bool IsDuplicate(const QString& entry) const;
+    void Reserve(qsizetype entries);
     void Add(const QString& entry);
     // Add unless a duplicate; false when it was one. Folds the case once.
     bool TryAdd(const QString& entry);
@@ -86,7 +101,13 @@ private:
 // entry with a known duration (and per CUE segment without one), the entry,
 // then the kept-aside lines. Row `playingRow` (-1: none) is written with
 // `playingTitle`: while it plays, its text shows a lyric line instead of its
-// title. Encoded in one pass into one buffer.
+// title. Handed to `sink` in consecutive pieces of a few hundred kilobytes;
+// false from `sink` stops the encoding and is returned.
+bool EncodePlaylistFile(const TListItems& items, bool sorted, int playingRow,
+                        const QString& playingTitle, const QStringList& keptAside,
+                        const std::function<bool(QByteArrayView)>& sink);
+
+// EncodePlaylistFile's pieces joined.
 QByteArray PlaylistFileBytes(const TListItems& items, bool sorted, int playingRow,
                              const QString& playingTitle, const QStringList& keptAside);
 

@@ -23,8 +23,13 @@ void TForm1::SavePlaylist() {
     if (!DirectoryExists(PlaylistDir)) CreateDirectories(PlaylistDir);
     PlaylistDirty = false;
     const int playingRow = NowPlaying.Item && Playing ? CurrentEntry : -1;
-    WriteFileAtomically(PlaylistFile, PlaylistFileBytes(MList.Items(), Option(RowSort), playingRow,
-                                                        NowPlaying.Text, PlaylistKeptAside));
+    // Written as it is encoded: a long list is never held whole in memory.
+    WriteFileAtomically(PlaylistFile, [&](QIODevice& file) {
+        return EncodePlaylistFile(MList.Items(), Option(RowSort), playingRow, NowPlaying.Text,
+                                  PlaylistKeptAside, [&file](QByteArrayView piece) {
+                                      return file.write(piece.data(), piece.size()) == piece.size();
+                                  });
+    });
 }
 
 void TForm1::LoadPlaylist() {
@@ -35,7 +40,11 @@ void TForm1::LoadPlaylist() {
     if (file.Changed) PlaylistDirty = true;
 
     MList.BeginUpdate();
+    TListItems& rows = MList.EditItems();
+    rows.reserve(rows.size() + file.Lines.size());
     PlaylistEntrySet known;
+    known.Reserve(file.Lines.size());
+    QHash<int, QString> durationTexts;
     for (const PlaylistLine& line : file.Lines) {
         if (!AppRunning) {
             MList.EndUpdate();
@@ -50,7 +59,7 @@ void TForm1::LoadPlaylist() {
             PlaylistDirty = true;
             continue;
         }
-        MList.EditItems().append(PlaylistItem(line));
+        rows.append(PlaylistItem(line, &durationTexts));
     }
     MList.EndUpdate();
 
@@ -166,7 +175,7 @@ QString TForm1::UniquePlaylistName(const QString& name, bool convert) {
 
 void TForm1::ClearTrackList() {
     if (MList.Count() > 0) {
-        MList.EditItems().clear();
+        MList.EditItems() = TListItems();  // clear() would keep the rows' memory
         MList.SetItemIndex(-1);
     }
     // Cover: with an empty list and nothing playing, forget the cover

@@ -1,6 +1,5 @@
 #include "platform/text_file.h"
 
-
 #include <algorithm>
 
 #include <QFile>
@@ -71,8 +70,14 @@ QStringList ReadTextLines(const QString& path, int languageId) {
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    return WriteFileAtomically(
+        path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); }, error);
+}
+
+bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice& file)>& fill,
+                         QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !fill(file) || !file.commit()) {
         if (error) *error = file.errorString();
         file.cancelWriting();
         return false;

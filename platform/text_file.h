@@ -1,7 +1,10 @@
 // Whole-file text reading with encoding detection, and crash-safe writing.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +34,12 @@ QStringList ReadTextLines(const QString& path, int languageId = -1);
 // `path`, so the target holds either its old or its new content. On failure the
 // old file is untouched, `error` (when given) says why, and false is returned.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The same for content made while it is written: `fill` writes it to the
+// temporary file and returns false when it could not, which leaves the old file
+// as it was. Spares holding a large file whole in memory.
+bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice& file)>& fill,
+                         QString* error = nullptr);
 
 // Writes UTF-8 with byte-order mark and CR LF after every line, atomically.
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "tests/support/temp_folders.h"
 
 namespace lirra {
@@ -152,11 +154,31 @@ TEST(PlaylistItem, TitleAndDurationFromTheInfoLine) {
     }
 }
 
+TEST(PlaylistItem, RowsOfOneLoadShareEachDurationText) {
+    QHash<int, QString> shared;
+    const PlaylistLine lines[] = {
+        {QStringLiteral("#EXTINF:215,A"), QStringLiteral("/m/a.mp3")},
+        {QStringLiteral("#EXTINF:61,B"), QStringLiteral("/m/b.mp3")},
+        {QStringLiteral("#EXTINF:215,C"), QStringLiteral("/m/c.mp3")},
+        {QStringLiteral("#EXTINF:-1,D"), QStringLiteral("/m/d.mp3")},
+    };
+    TListItems rows;
+    for (const PlaylistLine& line : lines) {
+        rows.append(PlaylistItem(line, &shared));
+        const TListItem alone = PlaylistItem(line);
+        EXPECT_EQ(rows.last().Text, alone.Text);
+        EXPECT_EQ(rows.last().ButtonText, alone.ButtonText);
+    }
+    EXPECT_EQ(rows[0].ButtonText.constData(), rows[2].ButtonText.constData());
+    EXPECT_NE(rows[0].ButtonText, rows[1].ButtonText);
+}
+
 TEST(PlaylistEntrySet, SameEntryOrSegmentOfTheSameFileIsADuplicate) {
     PlaylistEntrySet set;
     set.Add(QStringLiteral("/backup/music/a.mp3"));
     set.Add(QStringLiteral("/m/Live.flac|0|1200*Album"));
     set.Add(QStringLiteral("/m/Ünïcode.mp3"));
+    set.Add(QStringLiteral("/m/K.mp3"));
     struct Case {
         QString entry;
         bool duplicate;
@@ -168,6 +190,7 @@ TEST(PlaylistEntrySet, SameEntryOrSegmentOfTheSameFileIsADuplicate) {
         {QStringLiteral("/m/Live.flac|1200|2400*Album"), false},
         {QStringLiteral("/m/live.flac|0|1200*album"), true},
         {QStringLiteral("/m/ÜNÏCODE.MP3"), true},
+        {QStringLiteral("/m/\u212A.mp3"), true},  // the Kelvin sign folds as the ASCII K does
     };
     for (const Case& c : cases) {
         EXPECT_EQ(set.IsDuplicate(c.entry), c.duplicate) << c.entry.toStdString();
@@ -219,6 +242,46 @@ TEST(PlaylistFileBytes, ReadBackGivesTheSameRows) {
     }
 }
 
+// Lists larger than one piece, with texts of ASCII alone and others, a row
+// longer than a piece, and a sink that gives up.
+TEST(EncodePlaylistFile, PiecesJoinToTheWholeFileAndAFailedSinkStopsIt) {
+    TListItems items;
+    QString expected = QStringLiteral("#EXTM3U 20001\r\n");
+    for (int i = 0; i < 20000; ++i) {
+        const QString title = i % 7 ? QStringLiteral("Artist %1 - Song").arg(i)
+                                    : QStringLiteral("Künstler %1 – Lied 歌").arg(i);
+        const QString path = QStringLiteral("/music/Album %1/%2 Track.flac").arg(i / 100).arg(i);
+        items.append(
+            {title, path,
+             i % 3 ? QStringLiteral("3:%1").arg(i % 60, 2, 10, QLatin1Char('0')) : QString(),
+             false});
+        if (i % 3) expected += QStringLiteral("#EXTINF:%1,%2\r\n").arg(180 + i % 60).arg(title);
+        expected += path + QStringLiteral("\r\n");
+    }
+    const QString longPath = u'/' + QString(300000, u'é') + QStringLiteral(".mp3");
+    items.append({QStringLiteral("long"), longPath, QString(), false});
+    expected += longPath + QStringLiteral("\r\n") + QStringLiteral("/media/card/x.mp3\r\n");
+
+    QByteArray joined;
+    int pieces = 0;
+    EXPECT_TRUE(EncodePlaylistFile(items, false, -1, QString(),
+                                   {QStringLiteral("/media/card/x.mp3")},
+                                   [&](QByteArrayView piece) {
+                                       ++pieces;
+                                       joined.append(piece);
+                                       return true;
+                                   }));
+    EXPECT_GT(pieces, 1);
+    EXPECT_EQ(joined, "\xEF\xBB\xBF" + expected.toUtf8());
+
+    int calls = 0;
+    EXPECT_FALSE(EncodePlaylistFile(items, false, -1, QString(), {}, [&](QByteArrayView) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(PlaylistNames, HeaderCountAndUniqueNames) {
     EXPECT_EQ(HeaderCount(QStringLiteral("#EXTM3U 12 Sort")), QStringLiteral("12"));
     EXPECT_EQ(HeaderCount(QStringLiteral("#extm3u 7")), QStringLiteral("7"));
@@ -245,14 +308,49 @@ TEST(PlaylistNames, HeaderCountAndUniqueNames) {
         EXPECT_EQ(UniquePlaylistFileName(c.name, c.convert, taken), c.expected) << c.name.toStdString();
 }
 
+// Files are asked by name in the folder asked last; everything else by path.
 TEST(FileSystemProbe, AsksTheRealFileSystem) {
     test::TempFolder dir;
-    const QString file = dir.writeFile(QStringLiteral("music/a.mp3"), "x");
+    const QString music = dir.makeDir(QStringLiteral("music"));
+    const QString other = dir.makeDir(QStringLiteral("other"));
+    dir.writeFile(QStringLiteral("music/a.mp3"), "x");
+    dir.writeFile(QStringLiteral("music/Ä b.mp3"), "x");
+    dir.writeFile(QStringLiteral("music/sub/c.mp3"), "x");
+    dir.writeFile(QStringLiteral("other/d.mp3"), "x");
+    ASSERT_TRUE(QFile::link(music + QStringLiteral("a.mp3"), music + QStringLiteral("link.mp3")));
+    ASSERT_TRUE(
+        QFile::link(music + QStringLiteral("gone.mp3"), music + QStringLiteral("broken.mp3")));
+    ASSERT_TRUE(QFile::link(music + QStringLiteral("sub"), music + QStringLiteral("folder-link")));
+    ASSERT_TRUE(QFile::link(music.chopped(1), dir.file(QStringLiteral("linked"))));
+
     FileSystemProbe probe;
-    EXPECT_TRUE(probe.FileExists(file));
-    EXPECT_FALSE(probe.FileExists(dir.file(QStringLiteral("music"))));
-    EXPECT_TRUE(probe.DirectoryExists(dir.file(QStringLiteral("music/"))));
     EXPECT_FALSE(probe.DirectoryExists(dir.file(QStringLiteral("nope/"))));
+    EXPECT_FALSE(probe.FileExists(dir.file(QStringLiteral("nope/a.mp3"))));
+    struct Case {
+        QString folder;  // asked first, as a load does
+        QString name;
+        bool exists;
+    };
+    const Case cases[] = {
+        {music, QStringLiteral("a.mp3"), true},
+        {music, QStringLiteral("Ä b.mp3"), true},
+        {music, QStringLiteral("missing.mp3"), false},
+        {music, QStringLiteral("sub"), false},       // a folder is no file
+        {music, QStringLiteral("sub/c.mp3"), true},  // deeper than the folder asked
+        {music, QStringLiteral("link.mp3"), true},   // a link counts as what it points to
+        {music, QStringLiteral("broken.mp3"), false},
+        {music, QStringLiteral("folder-link"), false},
+        {music, QStringLiteral("a.mp3") + QChar(0) + QStringLiteral("x"), false},
+        {other, QStringLiteral("d.mp3"), true},
+        {music, QStringLiteral("a.mp3"), true},  // a folder met again
+        {dir.file(QStringLiteral("linked/")), QStringLiteral("a.mp3"), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(probe.DirectoryExists(c.folder)) << c.folder.toStdString();
+        EXPECT_EQ(probe.FileExists(c.folder + c.name), c.exists) << c.name.toStdString();
+    }
+    EXPECT_FALSE(probe.FileExists(music + QStringLiteral("a.mp3/")));
+    EXPECT_TRUE(probe.FileExists(other + QStringLiteral("d.mp3")));  // not the folder asked last
 }
 
 }  // namespace

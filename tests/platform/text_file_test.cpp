@@ -127,6 +127,24 @@ TEST(TextFileTest, FailedWriteLeavesOldFileAndReportsWhy) {
     EXPECT_EQ(ReadBytes(blocker), Bytes("old"));
 }
 
+// Content written while it is made: what the filler writes arrives whole;
+// a filler that fails leaves the old file and no temporary file behind.
+TEST(TextFileTest, FilledWriteKeepsTheOldFileWhenTheFillerFails) {
+    TempFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("list.m3u8"), "old");
+    EXPECT_FALSE(WriteFileAtomically(path, [](QIODevice& file) {
+        file.write("half of it");
+        return false;
+    }));
+    EXPECT_EQ(ReadBytes(path), Bytes("old"));
+    EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
+
+    EXPECT_TRUE(WriteFileAtomically(path, [](QIODevice& file) {
+        return file.write("new ") == 4 && file.write("content") == 7;
+    }));
+    EXPECT_EQ(ReadBytes(path), Bytes("new content"));
+}
+
 // A full disk, simulated with the file size limit (which binds root too):
 // the new content does not fit, and the target keeps its old content.
 TEST(TextFileTest, WriteThatRunsOutOfSpaceLeavesOldFile) {
