@@ -88,11 +88,21 @@ void OutputDevice::Mix(int16_t* out, size_t frames) {
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
     const size_t samples = frames * kDeviceChannels;
+    std::lock_guard lock(mixMutex_);
+    if (streams_.empty()) {
+        // Nothing to sum: the device keeps running on silence.
+        std::fill_n(out, samples, int16_t{0});
+        return;
+    }
     if (mix_.size() < samples) mix_.resize(samples);  // once, at the first period
     std::fill_n(mix_.begin(), samples, 0);
     const int latency = latencyFrames_.load();
-    std::lock_guard lock(mixMutex_);
-    for (const auto& stream : streams_) stream->MixInto(mix_.data(), frames, latency, now);
+    bool heard = false;
+    for (const auto& stream : streams_) heard = stream->MixInto(mix_.data(), frames, latency, now) || heard;
+    if (!heard) {
+        std::fill_n(out, samples, int16_t{0});
+        return;
+    }
     for (size_t i = 0; i < samples; ++i) {
         out[i] = static_cast<int16_t>(std::clamp<int32_t>(mix_[i], INT16_MIN, INT16_MAX));
     }

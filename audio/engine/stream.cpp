@@ -27,7 +27,9 @@ Stream::Stream(std::unique_ptr<PcmSource> source, std::unique_ptr<PcmResampler> 
       length_(source->LengthFrames()),
       source_(std::move(source)),
       toDevice_(decodeOnly ? nullptr : std::move(toDevice)) {
-    if (toDevice_) scratch_.resize(static_cast<size_t>(kDecodeChunkFrames * format_.channels));
+    if (toDevice_ && !toDevice_->IsIdentity()) {
+        scratch_.resize(static_cast<size_t>(kDecodeChunkFrames * format_.channels));
+    }
 }
 
 Stream::~Stream() { Close(); }
@@ -159,13 +161,14 @@ int64_t Stream::ReadDecoded(int16_t* pcm, int64_t frames) {
     return n;
 }
 
-void Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs) {
+bool Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs) {
     bool refill = false;
+    size_t mixed = 0;
     {
         std::lock_guard lock(mutex_);
-        if (state_ != State::Playing || finished_) return;
+        if (state_ != State::Playing || finished_) return false;
         latency_ = latencyFrames;
-        const size_t mixed = ring_.PopInto(mix, frames);
+        mixed = ring_.PopInto(mix, frames);
         mixedData_ += static_cast<int64_t>(mixed);
         mixedTotal_ += static_cast<int64_t>(mixed);
         if (mixed > 0) lastMixNs_ = nowNs;
@@ -184,6 +187,7 @@ void Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t now
     // Waking the decoder only when there is a refill's worth of room keeps it
     // asleep through most periods of the device.
     if (refill) wake_.notify_one();
+    return mixed > 0;
 }
 
 bool Stream::NeedsRefill() const {
@@ -228,18 +232,20 @@ void Stream::FillRing() {
 void Stream::DecodeChunk(size_t room) {
     sourceTouched_ = true;
     const int64_t wanted = std::clamp<int64_t>(DeviceToSourceFrames(static_cast<int64_t>(room)), 1, kDecodeChunkFrames);
-    const int64_t n = source_->Read(scratch_.data(), wanted);
+    // Already in the device format, the source writes straight after what
+    // waits for the ring: no copy through the scratch buffer.
+    const bool identity = toDevice_->IsIdentity();
+    const size_t kept = carry_.size();
+    if (identity) carry_.resize(kept + static_cast<size_t>(wanted * format_.channels));
+    const int64_t n = source_->Read(identity ? carry_.data() + kept : scratch_.data(), wanted);
+    if (identity) carry_.resize(kept + static_cast<size_t>(std::max<int64_t>(n, 0) * format_.channels));
     if (n <= 0) {
         // The end, or a decoding failure: what was decoded still plays.
         toDevice_->Flush(carry_);
         sourceEnded_ = true;
         return;
     }
-    if (toDevice_->IsIdentity()) {
-        carry_.insert(carry_.end(), scratch_.begin(), scratch_.begin() + n * format_.channels);
-        return;
-    }
-    if (!toDevice_->Convert(scratch_.data(), static_cast<int>(n), carry_)) sourceEnded_ = true;
+    if (!identity && !toDevice_->Convert(scratch_.data(), static_cast<int>(n), carry_)) sourceEnded_ = true;
 }
 
 }  // namespace lirra::engine

@@ -64,8 +64,9 @@ public:
     // Decode-only streams: the next decoded frames; 0 at the end, -1 on failure.
     int64_t ReadDecoded(int16_t* pcm, int64_t frames);
 
-    // Audio callback thread: adds up to `frames` device frames to `mix`.
-    void MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs);
+    // Audio callback thread: adds up to `frames` device frames to `mix`. True
+    // when it added any.
+    bool MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs);
 
 private:
     enum class State { Stopped, Playing, Paused };
@@ -86,7 +87,7 @@ private:
     std::mutex decoderMutex_;  // guards the members down to `decodedFrames_`
     std::unique_ptr<PcmSource> source_;
     const std::unique_ptr<PcmResampler> toDevice_;
-    std::vector<int16_t> scratch_;  // source-format PCM
+    std::vector<int16_t> scratch_;  // source-format PCM awaiting conversion
     std::vector<int16_t> carry_;    // device-format PCM not yet in the ring
     bool sourceEnded_ = false;
     bool sourceTouched_ = false;  // read from or moved since it was opened
