@@ -3,7 +3,9 @@
 // 2,000 playlist files, each against a plain recursive walk of the same tree
 // that tests every file's extension. Also the longest single hand-over to the
 // user-interface thread during the big scan. Warm cache: every measured run
-// follows a walk of the same tree. Prints medians and ratios.
+// follows a walk of the same tree. Prints medians and ratios, and for "By
+// directory" the least its files can cost: as many small files written through
+// a temporary name renamed over each, with plain stdio.
 //
 // Usage: lirra_scan_bench [runs [list|directory]]   (default 3, both)
 #include <algorithm>
@@ -67,6 +69,27 @@ int PlainWalk(const std::filesystem::path& root) {
     return found;
 }
 
+// Writes `files` small files into `folder` as the scan writes its playlists
+// (temporary file, then rename) and removes them again; returns the writing's ms.
+double WriteThroughRenameMs(const std::filesystem::path& folder, int files) {
+    std::filesystem::create_directories(folder);
+    std::string bytes = "\xEF\xBB\xBF#EXTM3U 8\r\n";
+    for (int i = 0; i < 8; ++i) bytes += "/tmp/music/Artist 12/Album 34/0" + std::to_string(i) + " Song.mp3\r\n";
+    const std::string temporary = (folder / "scan.tmp").string();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < files; ++i) {
+        std::FILE* file = std::fopen(temporary.c_str(), "wb");
+        if (!file) break;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        std::rename(temporary.c_str(), (folder / ("Album " + std::to_string(i) + ".m3u8")).c_str());
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::filesystem::remove_all(folder);
+    return ms;
+}
+
 struct ScanRun {
     double ms = 0;
     double longestHandOverMs = 0;
@@ -114,7 +137,7 @@ int main(int argc, char** argv) {
     const int folders = MakeTree(root);
     const QString rootText = QFile::decodeName(root.c_str());
 
-    std::vector<double> walkMs, listMs, byDirMs, handOverMs;
+    std::vector<double> walkMs, listMs, byDirMs, handOverMs, writeMs;
     ScanRun last, lastByDir;
     PlainWalk(root);  // warm the cache
     for (int i = 0; i < runs; ++i) {
@@ -133,6 +156,7 @@ int main(int argc, char** argv) {
         if (only != u"list"_s) {
             lastByDir = Scan(rootText, true);
             byDirMs.push_back(lastByDir.ms);
+            writeMs.push_back(WriteThroughRenameMs(root.parent_path() / "written", folders));
         }
     }
     const double walk = Median(walkMs);
@@ -143,8 +167,12 @@ int main(int argc, char** argv) {
                     Median(listMs) / walk, last.tracks);
         std::printf("longest hand-over:           %8.1f ms  (goal < 50)\n", Median(handOverMs));
     }
-    if (!byDirMs.empty())
+    if (!byDirMs.empty()) {
         std::printf("scan by directory:           %8.1f ms  ratio %.2f (goal <= 3)  %d playlists\n",
                     Median(byDirMs), Median(byDirMs) / walk, lastByDir.playlists);
+        const double floor = walk + Median(writeMs);
+        std::printf("  least possible: walk + %d files through rename = %.1f ms  ratio %.2f; scan / that %.2f\n",
+                    folders, floor, floor / walk, Median(byDirMs) / floor);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The folder scan: one worker per folder tree walks it and hands each folder's
 // playable files to the user-interface thread, which files them into the track
 // list or, with "By directory", into one playlist file per folder.
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -9,9 +10,11 @@
 #include <QFile>
 #include <QStringList>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 #include "app/main_form.h"
@@ -37,6 +40,10 @@ const QString kSearchIcon = u"searchtoolbutton"_s;
 constexpr qsizetype kHandOverFolders = 32;
 constexpr qsizetype kHandOverFiles = 512;
 constexpr qint64 kHandOverMs = 50;
+// One hand-over holds the user-interface thread no longer than this: the
+// folders left over cross in the next one (on a slow disk each folder
+// playlist is costly).
+constexpr qint64 kFilingBudgetMs = 16;
 
 // The playlist name a folder gives: its last component, or for the root of a
 // drive the drive's letter ("root" where drives have no letters).
@@ -60,14 +67,36 @@ QString EntryFolder(const QString& entry) {
 
 // A playlist file in the scan's form: UTF-8 with byte-order mark, CR LF after
 // every line. Written to a temporary file renamed over the target, so the
-// target is never half written; not synced one by one, because a scan writes
-// a playlist per folder, thousands at a time (see FlushFileSystemOf).
+// target is never half written. Not synced: a scan writes a playlist per
+// folder, thousands at a time, and the rename alone keeps every target whole
+// when the player stops or the disk fills; after a power cut, whether a file
+// just written kept its data is the file system's to keep (ext4 writes a
+// replacing file's data before the rename).
 bool WriteScanPlaylist(const QString& path, const QStringList& lines) {
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
     // One name for every playlist: they are written one at a time, and a
     // leftover must not look like a playlist (a name with ".m3u") at start-up.
     const QString temporary = path.left(LastPathDelimiter(path) + 1) + u"lirra-scan.tmp"_s;
+#ifdef Q_OS_UNIX
+    // Plain system calls: for thousands of small files a QFile's set-up and
+    // a std::filesystem path's parsing are a measurable share of the cost.
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    const bool closed = ::close(fd) == 0;
+    if (done == bytes.size() && closed && ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(temporaryName.constData());
+    return false;
+#else
     QFile file(temporary);
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     file.close();
@@ -78,18 +107,43 @@ bool WriteScanPlaylist(const QString& path, const QStringList& lines) {
         return false;
     }
     return true;
+#endif
 }
 
-// Flushes the file system that holds `folder` to disk. Worker thread.
-void FlushFileSystemOf(const QString& folder) {
-#ifdef Q_OS_LINUX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::syncfs(fd);
-    ::close(fd);
-#else
-    Q_UNUSED(folder);
-#endif
+// The playlist list's index for folder playlists, built again when it is
+// stale. Row texts count as taken names once the window has started, as in
+// UniquePlaylistName.
+ScanWorkers::PlaylistIndex& FolderPlaylists(ScanWorkers::PlaylistIndex& index, const TListView& lists,
+                                            const QString& playlistDir, bool rowTextsTaken) {
+    if (index.valid && index.itemsSerial == lists.ItemsSerial() && index.playlistDir == playlistDir &&
+        index.rowTextsTaken == rowTextsTaken)
+        return index;
+    index = ScanWorkers::PlaylistIndex();
+    index.valid = true;
+    index.itemsSerial = lists.ItemsSerial();
+    index.playlistDir = playlistDir;
+    index.rowTextsTaken = rowTextsTaken;
+    const TListItems& rows = lists.Items();
+    for (int row = 0; row < rows.size(); ++row) {
+        index.rowsByFolder[FoldCase(rows[row].Detail)].append(row);
+        if (rowTextsTaken) index.takenNames.insert(rows[row].Text);
+    }
+    return index;
+}
+
+// A file name for a new folder playlist, as UniquePlaylistName gives it: the
+// name, else the name followed by 2, 3, ... The folders of a tree share few
+// names ("CD1", "Disc 2"), so each name resumes at the number it reached last
+// (names only become taken while the index lives) rather than trying every
+// number again, and every name found taken is remembered.
+QString UniqueFolderPlaylistName(ScanWorkers::PlaylistIndex& index, const QString& name) {
+    int& number = index.nextNumber[name];
+    for (number = std::max(number, 1);; ++number) {
+        const QString candidate = number == 1 ? name : name + QString::number(number);
+        if (index.takenNames.contains(candidate)) continue;
+        if (!FileExists(index.playlistDir + candidate + u".m3u8"_s)) return candidate + u".m3u8"_s;
+        index.takenNames.insert(candidate);
+    }
 }
 
 // The track list's entries for the duplicate test, listed again only when
@@ -128,7 +182,7 @@ void TForm1::AddFolder(const QString& folder) {
     // The worker walks with copies taken now: it reads nothing of the window.
     Dispatcher& ui = Ui;
     Scans->Start([this, &ui, closing = Scans->ClosingFlag(), root = folder, media = MediaPatterns(MediaFilter),
-                  excluded = ExcludedFolders(ExcludeDirs), playlistDir = PlaylistDir](const std::atomic<bool>& stop) {
+                  excluded = ExcludedFolders(ExcludeDirs)](const std::atomic<bool>& stop) {
         // Runs `step` on the user-interface thread and waits; once the window
         // is going the step is left out. False when the dispatcher closed.
         auto handOver = [&](const std::function<void()>& step) {
@@ -140,6 +194,8 @@ void TForm1::AddFolder(const QString& folder) {
         int baseline = 0;
         const bool started = handOver([&] {
             baseline = MList.Count();
+            // Names and files may have changed since the last scan.
+            Scans->Playlists.valid = false;
             btnGestureHint.StyleLookup = kSearchIcon;
             btnGestureHint.Visible = true;
             UpdateScanCaption();
@@ -156,13 +212,20 @@ void TForm1::AddFolder(const QString& folder) {
         QElapsedTimer sinceHandOver;
         sinceHandOver.start();
         auto filePending = [&] {
-            bool filed = false;
-            handOver([&] {
-                // Whoever hid the indicator asked every scan to stop.
-                if (!btnGestureHint.Visible) Scans->RequestStop();
-                for (const QStringList& files : std::as_const(pending))
-                    if (!(filed = AddFoundFiles(files))) break;
-            });
+            bool filed = true;
+            qsizetype next = 0;
+            while (filed && next < pending.size()) {
+                filed = false;
+                handOver([&] {
+                    // Whoever hid the indicator asked every scan to stop.
+                    if (!btnGestureHint.Visible) Scans->RequestStop();
+                    QElapsedTimer busy;
+                    busy.start();
+                    do {
+                        filed = AddFoundFiles(pending.at(next++));
+                    } while (filed && next < pending.size() && busy.elapsed() < kFilingBudgetMs);
+                });
+            }
             pending.clear();
             pendingFiles = 0;
             sinceHandOver.restart();
@@ -177,16 +240,13 @@ void TForm1::AddFolder(const QString& folder) {
         });
         if (walked && !pending.isEmpty()) walked = filePending();
 
-        bool flush = false;
         handOver([&] {
             --Scans->Walking;
-            flush = std::exchange(Scans->FolderPlaylistsPending, false);
-            if (flush) Listview1Sort();
+            if (std::exchange(Scans->FolderPlaylistsPending, false)) Listview1Sort();
             ListView1.EndUpdate();
             MList.EndUpdate();
         });
         if (walked) handOver([&] { EndScan(baseline); });
-        if (flush) FlushFileSystemOf(playlistDir);
     });
 }
 
@@ -205,18 +265,29 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
     // track list is empty or already holds the playlist of this folder.
     if (Option(RowByDirectory) && MList.Count() > 0 &&
         !SameText(ListView1.Items().at(SelectedPlaylist).Detail, folder)) {
+        ScanWorkers::PlaylistIndex& index = FolderPlaylists(Scans->Playlists, ListView1, PlaylistDir, Started);
+        const QString folderKey = FoldCase(folder);
+        const QList<int> rows = index.rowsByFolder.value(folderKey);
+        // Every playlist of this folder shows the new count; the last one's file is replaced.
         QString target;
-        for (TListItem& list : ListView1.EditItems()) {
-            if (!SameText(list.Detail, folder)) continue;
-            target = PlaylistDir + list.Text + u".m3u8"_s;
-            list.ButtonText = fileCount;
+        if (!rows.isEmpty()) {
+            TListItems& lists = ListView1.EditItems();
+            for (int row : rows) lists[row].ButtonText = fileCount;
+            target = PlaylistDir + lists.at(rows.last()).Text + u".m3u8"_s;
         }
         const bool newPlaylist = target.isEmpty();
-        if (newPlaylist) target = PlaylistDir + UniquePlaylistName(FolderPlaylistName(folder), false);
-        CreateDirectories(PlaylistDir);
+        if (newPlaylist) target = PlaylistDir + UniqueFolderPlaylistName(index, FolderPlaylistName(folder));
+        if (!index.folderMade) index.folderMade = CreateDirectories(PlaylistDir);
         // A playlist whose file could not be written is not listed.
-        if (!WriteScanPlaylist(target, QStringList{u"#EXTM3U "_s + fileCount} + files)) return true;
-        if (newPlaylist) ListView1.EditItems().append({TitleFromPath(target), folder, fileCount, false});
+        const bool written = WriteScanPlaylist(target, QStringList{u"#EXTM3U "_s + fileCount} + files);
+        if (written && newPlaylist) {
+            const QString title = TitleFromPath(target);
+            ListView1.EditItems().append({title, folder, fileCount, false});
+            index.rowsByFolder[folderKey].append(ListView1.Count() - 1);
+            index.takenNames.insert(title);
+        }
+        index.itemsSerial = ListView1.ItemsSerial();
+        if (!written) return true;
         ListQueuePos = -1;
         // Inside a scan the rows are not shown until the bracket closes: sort then.
         if (ListView1.Updating())

@@ -9,6 +9,11 @@
 #include <memory>
 #include <thread>
 
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
 #include "library/playlist_file.h"
 
 namespace lirra {
@@ -51,9 +56,26 @@ public:
         PlaylistEntrySet entries;
     };
     FilingIndex Filing;
-    // Folder playlists were written while the lists were in their update
-    // bracket: when it closes, the playlist list is sorted and the files are
-    // flushed to disk, once for the whole scan rather than per folder.
+    // The playlist list as the last folder-playlist step left it, so that a
+    // folder's playlist is found and named without a walk over the list: its
+    // rows by case-folded folder, and the names known to be taken (row texts
+    // when they count, and names whose file was found). Dropped at the start
+    // of every scan and whenever something else changed the list or the
+    // playlists folder moved. User-interface thread only.
+    struct PlaylistIndex {
+        bool valid = false;
+        std::uint64_t itemsSerial = 0;
+        QString playlistDir;
+        bool rowTextsTaken = false;
+        bool folderMade = false;
+        QHash<QString, QList<int>> rowsByFolder;
+        QSet<QString> takenNames;
+        QHash<QString, int> nextNumber;  // by name: the first number not known to be taken
+    };
+    PlaylistIndex Playlists;
+    // Folder playlists were listed while the lists were in their update
+    // bracket: when it closes, the playlist list is sorted, once for the
+    // whole scan rather than per folder.
     bool FolderPlaylistsPending = false;
     // Workers started and not yet past the close of their update brackets;
     // the end step of the last of them hides the indicator.

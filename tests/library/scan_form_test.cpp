@@ -183,6 +183,50 @@ TEST_F(Scan, ByDirectoryWritesOnePlaylistPerFolderNamedUniquely) {
     EXPECT_EQ(playlistsOfXDisc, 1);
 }
 
+TEST_F(Scan, ByDirectoryNumbersFoldersOfOneNamePastEveryTakenName) {
+    SetOption(RowByDirectory, true);
+    Write(u"a.mp3"_s);
+    for (int i = 1; i <= 4; ++i) Write(u"d%1/CD/x.mp3"_s.arg(i));
+    // A playlist file that no row lists still holds its name.
+    QDir().mkpath(window.folder.playlistDir());
+    QFile stray(window.folder.playlistDir() + u"CD3.m3u8"_s);
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("stray");
+    stray.close();
+    ScanAndWait(music);
+
+    QStringList names = QDir(window.folder.playlistDir()).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"CD.m3u8"_s, u"CD2.m3u8"_s, u"CD3.m3u8"_s, u"CD4.m3u8"_s, u"CD5.m3u8"_s,
+                                  u"music.m3u8"_s}));
+    EXPECT_EQ(ReadTextLines(window.folder.playlistDir() + u"CD3.m3u8"_s), QStringList{u"stray"_s});
+    QSet<QString> folders;
+    for (const TListItem& list : form->ListView1.Items())
+        if (list.Text.startsWith(u"CD"_s)) folders.insert(list.Detail);
+    EXPECT_EQ(folders.size(), 4);
+}
+
+TEST_F(Scan, ByDirectoryFollowsPlaylistRowsChangedBetweenFolders) {
+    SetOption(RowByDirectory, true);
+    form->MList.EditItems() = {{u"a.mp3"_s, Write(u"a.mp3"_s), {}, false}};
+    const QString song = Write(u"other/b.mp3"_s);
+    ASSERT_TRUE(form->AddFoundFiles({song}));
+    const int playlists = form->ListView1.Count();
+
+    // Its row goes: the folder gets a row again; its old file still holds the name.
+    form->ListView1.EditItems().removeIf([&](const TListItem& list) { return list.Detail == music + u"other/"_s; });
+    ASSERT_TRUE(form->AddFoundFiles({song}));
+    EXPECT_EQ(form->ListView1.Count(), playlists);
+    EXPECT_EQ(form->ListView1.Items().last().Text, u"other2"_s);
+
+    // The playlists move to another folder: names are looked up there.
+    form->PlaylistDir = window.folder.makeDir(u"elsewhere"_s);
+    form->ListView1.EditItems().removeLast();
+    ASSERT_TRUE(form->AddFoundFiles({song}));
+    EXPECT_EQ(form->ListView1.Items().last().Text, u"other"_s);
+    EXPECT_TRUE(QFile::exists(form->PlaylistDir + u"other.m3u8"_s));
+}
+
 TEST_F(Scan, ByDirectoryListsNoPlaylistWhoseFileCannotBeWritten) {
     SetOption(RowByDirectory, true);
     form->MList.EditItems() = {{u"a.mp3"_s, Write(u"a.mp3"_s), {}, false}};
