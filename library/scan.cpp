@@ -314,9 +314,8 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
                 added += segments;
                 ++CueSheetNo;
             }
-        } else if (!known.IsDuplicate(file)) {
+        } else if (known.TryAdd(file)) {
             MList.EditItems().append({file.mid(LastPathDelimiter(file) + 1), file, QString(), false});
-            known.Add(file);
             ++added;
         }
     }
