@@ -86,16 +86,19 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
-    qsizetype estimate = 3;
-    for (const QString& line : lines) estimate += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(estimate + estimate / 4);
-    bytes.append("\xEF\xBB\xBF", 3);
+    // Room for the worst case (three bytes a UTF-16 unit), encoded in place
+    // rather than through a temporary array a line.
+    qsizetype units = 0;
+    for (const QString& line : lines) units += line.size();
+    QByteArray bytes(3 + units * 3 + lines.size() * 2, Qt::Uninitialized);
+    char* end = std::copy_n("\xEF\xBB\xBF", 3, bytes.data());
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     for (const QString& line : lines) {
-        bytes.append(encoder.encode(line));
-        bytes.append("\r\n", 2);
+        end = encoder.appendToBuffer(end, line);
+        *end++ = '\r';
+        *end++ = '\n';
     }
+    bytes.truncate(end - bytes.constData());
     return WriteFileAtomically(path, bytes, error);
 }
 
