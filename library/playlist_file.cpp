@@ -308,8 +308,9 @@ public:
             end_ = encoder_.appendToBuffer(end_, text);
             return;
         }
-        for (qsizetype i = 0; i < text.size(); ++i) end_[i] = static_cast<char>(chars[i]);
-        end_ += text.size();
+        char* out = end_;  // a local pointer: stores through end_ itself might alias it
+        for (qsizetype i = 0; i < text.size(); ++i) out[i] = static_cast<char>(chars[i]);
+        end_ = out + text.size();
     }
     void EndLine() { Ascii("\r\n"); }
     bool Failed() const { return failed_; }
