@@ -2,7 +2,10 @@
 // 100,000-entry playlist of existing files against reading the same file and
 // stat-ing every path; SavePlaylist of the loaded list against writing the
 // same bytes; LoadPlaylistList over 1,000 playlist files against reading
-// them. Also the memory each loaded entry costs. Prints medians and ratios.
+// them. Also the memory each loaded entry costs, and the stages of the load
+// and the save. Prints medians and ratios. The save's goal is set against the
+// plain write; the crash-safe write every saved file gets (temporary file,
+// flushed to disk, renamed) is printed beside it, with its own cost.
 //
 // Usage: lirra_playlist_bench [runs]   (default 5)
 #include <malloc.h>
