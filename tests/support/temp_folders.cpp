@@ -36,7 +36,7 @@ TempProgramFolder::TempProgramFolder(bool withAudioModule) {
     makeDir(QStringLiteral("playlists"));
     if (withAudioModule) {
         // The engine module and the decoder module it loads from its own folder.
-        for (const QString name : {QStringLiteral("libbass.so"), QStringLiteral("liblirra_decoder.so")}) {
+        for (const QString& name : {QStringLiteral("libbass.so"), QStringLiteral("liblirra_decoder.so")}) {
             QFile::copy(BuildBinDir() + name, file(name));
         }
     }
