@@ -28,8 +28,8 @@ public:
     bool Free();
     bool OutputReady() const { return device_.IsOpen(); }
 
-    // 0 when the file cannot be decoded, or when a playing stream is asked for
-    // before the output is started.
+    // 0 when the file cannot be decoded, when the decoder module is missing or
+    // broken, or when a playing stream is asked for before the output is started.
     HSTREAM CreateStream(const std::string& path, BASS_DWORD flags);
     bool FreeStream(HSTREAM handle);
     std::shared_ptr<Stream> FindStream(BASS_DWORD handle) const { return streams_.Find(handle); }
