@@ -2,20 +2,10 @@
 // playable files to the user-interface thread, which files them into the track
 // list or, with "By directory", into one playlist file per folder.
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStringList>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 
 #include "app/main_form.h"
 #include "library/folder_scan.h"
@@ -25,6 +15,7 @@
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
 #include "platform/text_compare.h"
+#include "platform/text_file.h"
 #include "playorder/random_source.h"
 
 namespace lirra {
@@ -66,48 +57,14 @@ QString EntryFolder(const QString& entry) {
 }
 
 // A playlist file in the scan's form: UTF-8 with byte-order mark, CR LF after
-// every line. Written to a temporary file renamed over the target, so the
-// target is never half written. Not synced: a scan writes a playlist per
-// folder, thousands at a time, and the rename alone keeps every target whole
-// when the player stops or the disk fills; after a power cut, whether a file
-// just written kept its data is the file system's to keep (ext4 writes a
-// replacing file's data before the rename).
+// every line. Not flushed file by file: a scan writes a playlist per folder,
+// thousands at a time; the rename alone keeps every target whole when the
+// player stops or the disk fills.
 bool WriteScanPlaylist(const QString& path, const QStringList& lines) {
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
     // One name for every playlist: they are written one at a time, and a
     // leftover must not look like a playlist (a name with ".m3u") at start-up.
     const QString temporary = path.left(LastPathDelimiter(path) + 1) + u"lirra-scan.tmp"_s;
-#ifdef Q_OS_UNIX
-    // Plain system calls: for thousands of small files a QFile's set-up and
-    // a std::filesystem path's parsing are a measurable share of the cost.
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-    const bool closed = ::close(fd) == 0;
-    if (done == bytes.size() && closed && ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) == 0)
-        return true;
-    ::unlink(temporaryName.constData());
-    return false;
-#else
-    QFile file(temporary);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    file.close();
-    std::error_code error;
-    if (written) std::filesystem::rename(temporary.toStdU16String(), path.toStdU16String(), error);
-    if (!written || error) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
-#endif
+    return WriteFileAtomicallyUnflushed(path, EncodeTextLines(lines), temporary);
 }
 
 // The playlist list's index for folder playlists, built again when it is

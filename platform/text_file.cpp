@@ -1,6 +1,8 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <QFile>
 #include <QSaveFile>
@@ -8,6 +10,13 @@
 
 #include "platform/code_page.h"
 #include "platform/system_language.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace lirra {
 
@@ -85,7 +94,41 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
     return true;
 }
 
-bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
+bool WriteFileAtomicallyUnflushed(const QString& path, const QByteArray& bytes,
+                                  const QString& temporary) {
+#ifdef Q_OS_UNIX
+    // Plain system calls: for thousands of small files a QFile's set-up is a
+    // measurable share of the cost.
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    const bool closed = ::close(fd) == 0;
+    if (done == bytes.size() && closed &&
+        ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(temporaryName.constData());
+    return false;
+#else
+    QFile file(temporary);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(bytes) == bytes.size();
+    file.close();
+    std::error_code error;
+    if (written) std::filesystem::rename(temporary.toStdU16String(), path.toStdU16String(), error);
+    if (written && !error) return true;
+    QFile::remove(temporary);
+    return false;
+#endif
+}
+
+QByteArray EncodeTextLines(const QStringList& lines) {
     // Room for the worst case (three bytes a UTF-16 unit), encoded in place
     // rather than through a temporary array a line.
     qsizetype units = 0;
@@ -99,7 +142,11 @@ bool WriteTextLines(const QString& path, const QStringList& lines, QString* erro
         *end++ = '\n';
     }
     bytes.truncate(end - bytes.constData());
-    return WriteFileAtomically(path, bytes, error);
+    return bytes;
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
+    return WriteFileAtomically(path, EncodeTextLines(lines), error);
 }
 
 }  // namespace lirra

@@ -41,7 +41,18 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice& file)>& fill,
                          QString* error = nullptr);
 
-// Writes UTF-8 with byte-order mark and CR LF after every line, atomically.
+// For many small files written in one go (a scan's playlists): the same
+// temporary file renamed over `path`, through `temporary` (a path in the same
+// folder, which may be reused from one call to the next), but without flushing
+// each file to disk first, which would cost more than the writing itself. The
+// rename still keeps the target whole when the process dies or the disk fills.
+bool WriteFileAtomicallyUnflushed(const QString& path, const QByteArray& bytes,
+                                  const QString& temporary);
+
+// UTF-8 with byte-order mark and CR LF after every line.
+QByteArray EncodeTextLines(const QStringList& lines);
+
+// Writes EncodeTextLines(lines), atomically.
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 }  // namespace lirra

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <sys/resource.h>
 
@@ -146,22 +147,33 @@ TEST(TextFileTest, FilledWriteKeepsTheOldFileWhenTheFillerFails) {
 }
 
 // A full disk, simulated with the file size limit (which binds root too):
-// the new content does not fit, and the target keeps its old content.
+// the new content does not fit, and the target keeps its old content, with
+// the flushed single write and the unflushed batch write alike.
 TEST(TextFileTest, WriteThatRunsOutOfSpaceLeavesOldFile) {
     TempFolder folder;
     const QString path = folder.writeFile(QStringLiteral("list.m3u8"), "old content");
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = WriteFileAtomically(path, QByteArray(64 * 1024, 'x'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const QByteArray tooBig(64 * 1024, 'x');
+    const std::function<bool()> writes[] = {
+        [&] { return WriteFileAtomically(path, tooBig); },
+        [&] { return WriteFileAtomicallyUnflushed(path, tooBig, folder.file(QStringLiteral("batch.tmp"))); },
+    };
+    for (const auto& write : writes) {
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = write();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_FALSE(written);
-    EXPECT_EQ(ReadBytes(path), Bytes("old content"));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadBytes(path), Bytes("old content"));
+        EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
+    }
+    EXPECT_TRUE(WriteFileAtomicallyUnflushed(path, "new", folder.file(QStringLiteral("batch.tmp"))));
+    EXPECT_EQ(ReadBytes(path), Bytes("new"));
     EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
 }
 
