@@ -300,18 +300,7 @@ public:
     // Text of ASCII alone (most paths and titles) is narrowed in place; the
     // two plain loops vectorise, where the general encoder goes a character
     // at a time.
-    void Text(QStringView text) {
-        const char16_t* chars = text.utf16();
-        char16_t all = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) all |= chars[i];
-        if (all >= 0x80) {
-            end_ = encoder_.appendToBuffer(end_, text);
-            return;
-        }
-        char* out = end_;  // a local pointer: stores through end_ itself might alias it
-        for (qsizetype i = 0; i < text.size(); ++i) out[i] = static_cast<char>(chars[i]);
-        end_ = out + text.size();
-    }
+    void Text(QStringView text) { end_ = encoder_.appendToBuffer(end_, text); }
     void EndLine() { Ascii("\r\n"); }
     bool Failed() const { return failed_; }
     bool Finish() {
