@@ -11,12 +11,26 @@ BASS_BOOL InitFails(int, BASS_DWORD, BASS_DWORD, void*, const void*) { return 0;
 BASS_BOOL SetConfig(BASS_DWORD, BASS_DWORD) { return 1; }
 BASS_BOOL Free() { return 1; }
 
-// Text measured as 8 pixels per character and 16 pixels high, times the scale.
-QSizeF FixedMeasure(const QString& text, double scale) {
-    return {8.0 * static_cast<double>(text.size()) * scale, 16.0 * scale};
-}
-
 }  // namespace
+
+FormServices TestFormServices(const QString& exeDir, AudioLibrary& audio, Dispatcher& ui,
+                              const Clock& clock, int languageId, QStringList& messages,
+                              const QRect& workArea, const QRect& screen) {
+    return FormServices{
+        .ExeDir = exeDir,
+        .Audio = audio,
+        .Ui = ui,
+        .Time = clock,
+        .LanguageId = languageId,
+        .ShowMessage = [&messages](const QString& text) { messages.append(text); },
+        .WorkArea = [&workArea] { return workArea; },
+        .ScreenArea = [&screen] { return screen; },
+        .MeasureText =
+            [](const QString& text, double scale) {
+                return QSizeF(8.0 * static_cast<double>(text.size()) * scale, 16.0 * scale);
+            },
+    };
+}
 
 WindowFixture::WindowFixture(EngineScript script, int language)
     : languageId(language), script_(script) {}
@@ -34,17 +48,8 @@ TForm1& WindowFixture::NewForm() {
         api.BASS_Free = Free;
         audio_->BindScripted(api);
     }
-    FormServices services{
-        .ExeDir = folder.path(),
-        .Audio = *audio_,
-        .Ui = dispatcher_,
-        .Time = clock_,
-        .LanguageId = languageId,
-        .ShowMessage = [this](const QString& text) { messages.append(text); },
-        .WorkArea = [this] { return workArea; },
-        .ScreenArea = [this] { return screen; },
-        .MeasureText = FixedMeasure,
-    };
+    FormServices services =
+        TestFormServices(folder.path(), *audio_, dispatcher_, clock_, languageId, messages, workArea, screen);
     form_ = std::make_unique<TForm1>(std::move(services));
     return *form_;
 }

@@ -18,6 +18,14 @@ namespace lirra::test {
 
 enum class EngineScript { Works, NoDevice, NoModule };
 
+// The services of a window under test: the program folder, the given engine,
+// dispatcher and clock, a font 8 pixels a character and 16 high, a message box
+// that records into `messages`, and the screen areas, read when asked (they
+// must outlive the window).
+FormServices TestFormServices(const QString& exeDir, AudioLibrary& audio, Dispatcher& ui,
+                              const Clock& clock, int languageId, QStringList& messages,
+                              const QRect& workArea, const QRect& screen);
+
 class WindowFixture {
 public:
     explicit WindowFixture(EngineScript script = EngineScript::Works, int languageId = 1033);

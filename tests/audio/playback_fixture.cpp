@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QSizeF>
+#include <QRect>
+
+#include "tests/app/window_fixture.h"
 
 namespace lirra::test {
 namespace scripted {
@@ -215,9 +217,8 @@ AudioApi Api() {
 
 namespace {
 
-QSizeF FixedMeasure(const QString& text, double scale) {
-    return {8.0 * static_cast<double>(text.size()) * scale, 16.0 * scale};
-}
+const QRect kWorkArea(0, 0, 1366, 728);
+const QRect kScreen(0, 0, 1366, 768);
 
 }  // namespace
 
@@ -263,17 +264,8 @@ TForm1& PlaybackFixture::Start() {
         audio_ = std::make_unique<AudioLibrary>();
         audio_->BindScripted(scripted::Api());
     }
-    FormServices services{
-        .ExeDir = folder.path(),
-        .Audio = *audio_,
-        .Ui = dispatcher_,
-        .Time = clock_,
-        .LanguageId = languageId,
-        .ShowMessage = [this](const QString& text) { messages.append(text); },
-        .WorkArea = [] { return QRect(0, 0, 1366, 728); },
-        .ScreenArea = [] { return QRect(0, 0, 1366, 768); },
-        .MeasureText = FixedMeasure,
-    };
+    FormServices services =
+        TestFormServices(folder.path(), *audio_, dispatcher_, clock_, languageId, messages, kWorkArea, kScreen);
     form_ = std::make_unique<TForm1>(std::move(services));
     form_->FormCreate();
     form_->FormShow();
