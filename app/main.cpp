@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/system_language.h"
 #include "ui/font_metrics.h"
+#include "ui/qt/font_list_warm_up.h"
 #include "ui/qt/main_window_view.h"
 #include "ui/qt/message_box.h"
 
@@ -34,8 +35,14 @@ int main(int argc, char** argv) {
     // Qt follows every orientation the screen reports (portrait, landscape and
     // both inverted forms); the layout fits any client size.
 
-    lirra::Dispatcher dispatcher;
+    // Two slow steps of start-up run beside the rest: mapping the audio engine
+    // with its sound-system libraries, and reading the font list. The steps
+    // that need them wait for them.
     lirra::AudioLibrary audio;
+    audio.BeginLoading();
+    const lirra::qt::FontListWarmUp fonts;
+
+    lirra::Dispatcher dispatcher;
     lirra::qt::MainWindowView* view = nullptr;
     lirra::FormServices services{
         .ExeDir = lirra::ExecutableDir(),
@@ -46,12 +53,20 @@ int main(int argc, char** argv) {
         .ShowMessage = [&view](const QString& text) { lirra::qt::ShowModalMessage(view, text); },
         .WorkArea = PrimaryAvailableGeometry,
         .ScreenArea = PrimaryGeometry,
-        .MeasureText = lirra::FontTextMeasurer(QApplication::font()),
+        // The window's font is asked for when measuring, not before: the font
+        // list is still being read, and the start has other work to do first.
+        .MeasureText =
+            [](const QString& text, double scale) {
+                return lirra::FontTextMeasurer(QApplication::font())(text, scale);
+            },
     };
     lirra::TForm1 form(std::move(services));
+    // The model starts before its view is built, so the start's work that
+    // needs no widgets overlaps the font list being read; a message shown
+    // meanwhile has no parent window.
+    form.FormCreate();
     lirra::qt::MainWindowView window(form);
     view = &window;
-    form.FormCreate();
     window.Start();
     return QApplication::exec();
 }

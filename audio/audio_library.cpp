@@ -61,12 +61,18 @@ AudioLibrary::AudioLibrary(QString moduleName)
     : moduleName_(moduleName.isEmpty() ? kDefaultModuleName : std::move(moduleName)) {}
 
 AudioLibrary::~AudioLibrary() {
+    if (loading_.valid()) module_ = loading_.get();  // started but never used
     if (module_ != nullptr) CloseModule(module_);
+}
+
+void AudioLibrary::BeginLoading() {
+    if (loaded_ || loading_.valid()) return;
+    loading_ = std::async(std::launch::async, [name = moduleName_] { return OpenModule(name); });
 }
 
 bool AudioLibrary::LoadAudioLibrary() {
     if (loaded_) return true;
-    module_ = OpenModule(moduleName_);
+    module_ = loading_.valid() ? loading_.get() : OpenModule(moduleName_);
     if (module_ == nullptr) return false;
     api_ = AudioApi{};
     Bind(module_, "BASS_SetConfig", api_.BASS_SetConfig);

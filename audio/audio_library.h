@@ -4,6 +4,8 @@
 // so callers never need to check.
 #pragma once
 
+#include <future>
+
 #include <QString>
 
 #include "audio/audio_api.h"
@@ -81,6 +83,11 @@ public:
     // For the message "Can't run without libbass.so".
     const QString& ModuleFileName() const { return moduleName_; }
 
+    // Starts mapping the module, and the sound-system libraries it needs, on a
+    // background thread, so that work overlaps the toolkit's start and
+    // LoadAudioLibrary later only waits for what is left. Once, before
+    // LoadAudioLibrary; without it, LoadAudioLibrary maps the module itself.
+    void BeginLoading();
     // Loads the module and looks up every operation by name; a name the module
     // lacks stays absent. True when loaded, also when loaded before.
     bool LoadAudioLibrary();
@@ -133,6 +140,7 @@ public:
 private:
     QString moduleName_;
     void* module_ = nullptr;
+    std::future<void*> loading_;  // the module handle BeginLoading is mapping
     bool loaded_ = false;
     AudioApi api_;
 };

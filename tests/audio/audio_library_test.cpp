@@ -140,6 +140,29 @@ TEST(AudioLibraryModule, LoadsOnceAndFailsWithoutTheModule) {
     EXPECT_FALSE(audio.IsLoaded());
 }
 
+TEST(AudioLibraryModule, LoadingBegunInTheBackgroundEndsInTheSameResult) {
+    TempFolder folder;
+    AudioLibrary missing(folder.file(QStringLiteral("libbass.so")));
+    missing.BeginLoading();
+    EXPECT_FALSE(missing.LoadAudioLibrary());
+    EXPECT_FALSE(missing.IsLoaded());
+
+    const QString copy = folder.file(QStringLiteral("copy/libbass.so"));
+    QDir().mkpath(folder.file(QStringLiteral("copy")));
+    ASSERT_TRUE(QFile::copy(BuildBinDir() + QStringLiteral("libbass.so"), copy));
+    {
+        AudioLibrary audio(copy);
+        audio.BeginLoading();
+        audio.BeginLoading();  // a second call starts nothing more
+        ASSERT_TRUE(audio.LoadAudioLibrary());
+        EXPECT_NE(audio.Api().BASS_Init, nullptr);
+        audio.FreeAudioLibrary(false);
+    }
+    // Begun and never used: the module is released when the binding goes.
+    AudioLibrary unused(copy);
+    unused.BeginLoading();
+}
+
 TEST(AudioLibraryModule, StartOutputFailsWithoutADevice) {
     AudioLibrary& audio = BuiltEngine();
     const QByteArray driver = qgetenv("SDL_AUDIODRIVER");

@@ -493,11 +493,14 @@ void MainWindowView::paintEvent(QPaintEvent* event) {
     if (!firstPaintDone_) {
         firstPaintDone_ = true;
         if (qEnvironmentVariableIsSet(kExitAfterFirstPaint)) {
-            // Tell the benchmark the moment of the first frame, then leave
-            // without the close path (the settings file stays as it was).
-            std::fputs("first-paint\n", stdout);
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            // Tell the benchmark once the whole frame, the controls included,
+            // has been painted, then leave without the close path (the
+            // settings file stays as it was).
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("first-paint\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
         }
     }
 }
