@@ -35,12 +35,12 @@ int main(int argc, char** argv) {
     // Qt follows every orientation the screen reports (portrait, landscape and
     // both inverted forms); the layout fits any client size.
 
-    // Two slow steps of start-up run beside the rest: mapping the audio engine
-    // with its sound-system libraries, and reading the font list. The steps
-    // that need them wait for them.
+    // Two slow steps of start-up run beside the rest: reading the font list
+    // (the longer one, so it starts first) and mapping the audio engine with
+    // its sound-system libraries. The steps that need them wait for them.
+    const lirra::qt::FontListWarmUp fonts;
     lirra::AudioLibrary audio;
     audio.BeginLoading();
-    const lirra::qt::FontListWarmUp fonts;
 
     lirra::Dispatcher dispatcher;
     lirra::qt::MainWindowView* view = nullptr;
