@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -273,12 +276,27 @@ bool PlaylistEntrySet::TryAdd(const QString& entry) {
 
 namespace {
 
-// Encodes lines as UTF-8 into one reused buffer and hands it on whenever the
-// next line might not fit, so a large list is never held whole, and the
-// buffer's memory is touched once rather than page by page for every save.
+#ifdef __SSE2__
+// Sixteen UTF-16 units to sixteen bytes when all are ASCII; false, writing
+// nothing, when one is not.
+bool NarrowSixteen(const char16_t* in, char* out) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+    const __m128i beyondAscii =
+        _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    return true;
+}
+#endif
+
+// Encodes lines as UTF-8 into a buffer and hands it on whenever the next line
+// might not fit, so a large list is never held whole. The sink may keep the
+// buffer and give back another: encoding goes on in that one, and buffers
+// that go round are not allocated again.
 class Utf8Chunks {
 public:
-    explicit Utf8Chunks(const std::function<bool(QByteArrayView)>& sink) : sink_(sink) {
+    explicit Utf8Chunks(const std::function<bool(QByteArray&)>& sink) : sink_(sink) {
         buffer_.resize(kChunkBytes);
         end_ = buffer_.data();
         Ascii("\xEF\xBB\xBF");
@@ -297,10 +315,31 @@ public:
         while (*text) *end_++ = *text++;
     }
     void Number(qint64 n) { end_ = std::to_chars(end_, end_ + 20, n).ptr; }
-    // Text of ASCII alone (most paths and titles) is narrowed in place; the
-    // two plain loops vectorise, where the general encoder goes a character
-    // at a time.
-    void Text(QStringView text) { end_ = encoder_.appendToBuffer(end_, text); }
+    // ASCII (most of any path or title) is narrowed here, sixteen characters
+    // at a time where the processor allows; the encoder's call and state
+    // cost more than that for texts this short. From the first character
+    // beyond ASCII on, the encoder takes over: a surrogate pair is never cut.
+    void Text(QStringView text) {
+        const char16_t* in = text.utf16();
+        const char16_t* const end = in + text.size();
+        char* out = end_;
+#ifdef __SSE2__
+        if (end - in >= 16) {
+            while (end - in >= 16 && NarrowSixteen(in, out)) {
+                in += 16;
+                out += 16;
+            }
+            // The last sixteen again, overlapping the narrowed ones, rather
+            // than a character at a time.
+            if (in < end && end - in < 16 && NarrowSixteen(end - 16, out + (end - in) - 16)) {
+                end_ = out + (end - in);
+                return;
+            }
+        }
+#endif
+        while (in < end && *in < 0x80) *out++ = static_cast<char>(*in++);
+        end_ = in < end ? encoder_.appendToBuffer(out, QStringView(in, end)) : out;
+    }
     void EndLine() { Ascii("\r\n"); }
     bool Failed() const { return failed_; }
     bool Finish() {
@@ -314,11 +353,15 @@ private:
 
     void Flush() {
         const qsizetype size = end_ - buffer_.constData();
-        if (!failed_ && size > 0) failed_ = !sink_(QByteArrayView(buffer_.constData(), size));
+        if (!failed_ && size > 0) {
+            buffer_.resize(size);
+            failed_ = !sink_(buffer_);
+            buffer_.resize(kChunkBytes);  // within the capacity of a buffer that went round
+        }
         end_ = buffer_.data();
     }
 
-    const std::function<bool(QByteArrayView)>& sink_;
+    const std::function<bool(QByteArray&)>& sink_;
     QByteArray buffer_;
     char* end_ = nullptr;
     bool failed_ = false;
@@ -338,7 +381,7 @@ void PrefetchText(const QString& text) {
 
 bool EncodePlaylistFile(const TListItems& items, bool sorted, int playingRow,
                         const QString& playingTitle, const QStringList& keptAside,
-                        const std::function<bool(QByteArrayView)>& sink) {
+                        const std::function<bool(QByteArray& piece)>& sink) {
     Utf8Chunks out(sink);
     out.Reserve(0);
     out.Ascii("#EXTM3U ");
@@ -389,8 +432,8 @@ QByteArray PlaylistFileBytes(const TListItems& items, bool sorted, int playingRo
                              const QString& playingTitle, const QStringList& keptAside) {
     QByteArray bytes;
     EncodePlaylistFile(items, sorted, playingRow, playingTitle, keptAside,
-                       [&bytes](QByteArrayView chunk) {
-                           bytes.append(chunk);
+                       [&bytes](const QByteArray& piece) {
+                           bytes.append(QByteArrayView(piece));  // a copy: the buffer is reused
                            return true;
                        });
     return bytes;

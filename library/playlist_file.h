@@ -5,7 +5,6 @@
 #include <functional>
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -101,11 +100,13 @@ private:
 // entry with a known duration (and per CUE segment without one), the entry,
 // then the kept-aside lines. Row `playingRow` (-1: none) is written with
 // `playingTitle`: while it plays, its text shows a lyric line instead of its
-// title. Handed to `sink` in consecutive pieces of a few hundred kilobytes;
-// false from `sink` stops the encoding and is returned.
+// title. Handed to `sink` in consecutive pieces of a few hundred kilobytes,
+// each in a buffer of the encoder's that the sink may read or take: a sink
+// that swaps it for another buffer (a spare of its own) gets that one filled
+// next. False from `sink` stops the encoding and is returned.
 bool EncodePlaylistFile(const TListItems& items, bool sorted, int playingRow,
                         const QString& playingTitle, const QStringList& keptAside,
-                        const std::function<bool(QByteArrayView)>& sink);
+                        const std::function<bool(QByteArray& piece)>& sink);
 
 // EncodePlaylistFile's pieces joined.
 QByteArray PlaylistFileBytes(const TListItems& items, bool sorted, int playingRow,

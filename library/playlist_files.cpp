@@ -5,6 +5,7 @@
 #include "library/playlist_file.h"
 #include "library/track_entry.h"
 #include "platform/file_system.h"
+#include "platform/pipelined_file_writer.h"
 #include "platform/text_compare.h"
 #include "platform/text_file.h"
 #include "playorder/random_source.h"
@@ -23,12 +24,13 @@ void TForm1::SavePlaylist() {
     if (!DirectoryExists(PlaylistDir)) CreateDirectories(PlaylistDir);
     PlaylistDirty = false;
     const int playingRow = NowPlaying.Item && Playing ? CurrentEntry : -1;
-    // Written as it is encoded: a long list is never held whole in memory.
-    WriteFileAtomically(PlaylistFile, [&](QIODevice& file) {
+    // Written as it is encoded, by a second thread while the next piece is
+    // encoded: a long list is never held whole in memory, and a failed write
+    // stops the encoding.
+    WriteFileAtomicallyPipelined(PlaylistFile, [&](PieceWriter& file) {
         return EncodePlaylistFile(MList.Items(), Option(RowSort), playingRow, NowPlaying.Text,
-                                  PlaylistKeptAside, [&file](QByteArrayView piece) {
-                                      return file.write(piece.data(), piece.size()) == piece.size();
-                                  });
+                                  PlaylistKeptAside,
+                                  [&file](QByteArray& piece) { return file.Write(piece); });
     });
 }
 

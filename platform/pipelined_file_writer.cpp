@@ -1,5 +1,6 @@
 #include "platform/pipelined_file_writer.h"
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -7,13 +8,19 @@
 
 #include <QSaveFile>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace lirra {
 namespace {
 
-// Hands pieces from the maker's thread to a writer thread through one slot:
-// at most three buffers exist (the one being filled, the one waiting in the
-// slot, the one being written), and they go round. The writer thread alone
-// touches the file between its start and its join.
+// Hands pieces from the maker's thread to a writer thread through a ring of
+// slots. Besides the one being filled and the one being written, each slot
+// holds a piece waiting to be written or a spare buffer; the buffers go
+// round. A few pieces of slack let either side be briefly slower without
+// holding up the other. The writer thread alone touches the file between
+// its start and its join.
 class ThreadedPieceWriter final : public PieceWriter {
 public:
     explicit ThreadedPieceWriter(QSaveFile& file) : file_(file), thread_([this] { WriteAll(); }) {}
@@ -27,10 +34,10 @@ public:
     bool Write(QByteArray& piece) override {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return failed_ || !waiting_; });
+            changed_.wait(lock, [this] { return failed_ || waiting_ < kSlots; });
             if (failed_) return false;
-            std::swap(piece, slot_);
-            waiting_ = true;
+            std::swap(piece, slots_[(first_ + waiting_) % kSlots]);
+            ++waiting_;
         }
         changed_.notify_all();
         return true;
@@ -50,17 +57,19 @@ public:
     }
 
 private:
-    // Writer thread: takes the waiting piece, leaving the buffer written
-    // last (emptied) in the slot for the maker to fill again.
+    // Writer thread: takes the first waiting piece, leaving the buffer
+    // written last (emptied) in its slot for the maker to fill again.
     void WriteAll() {
         QByteArray piece;
+        qint64 written = 0;
         for (;;) {
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return waiting_ || ended_; });
-                if (abandoned_ || !waiting_) return;
-                std::swap(piece, slot_);
-                waiting_ = false;
+                changed_.wait(lock, [this] { return waiting_ > 0 || ended_; });
+                if (abandoned_ || waiting_ == 0) return;
+                std::swap(piece, slots_[first_]);
+                first_ = (first_ + 1) % kSlots;
+                --waiting_;
             }
             changed_.notify_all();
             if (file_.write(piece) != piece.size()) {
@@ -71,16 +80,32 @@ private:
                 changed_.notify_all();
                 return;
             }
+            StartWriteBack(written, piece.size());
+            written += piece.size();
             piece.resize(0);  // keeps the capacity
         }
+    }
+
+    // Sends the bytes just written on to the disk without waiting for them,
+    // so that the flush before the rename finds little left to do: most of
+    // the disk's work then overlaps making the rest of the content.
+    void StartWriteBack(qint64 offset, qint64 size) {
+#ifdef Q_OS_LINUX
+        if (size > 0) ::sync_file_range(file_.handle(), offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+        Q_UNUSED(offset);
+        Q_UNUSED(size);
+#endif
     }
 
     QSaveFile& file_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    static constexpr int kSlots = 3;
     // Guarded by mutex_.
-    QByteArray slot_;
-    bool waiting_ = false;    // slot_ holds a piece to write, else a spare buffer
+    std::array<QByteArray, kSlots> slots_;
+    int first_ = 0;    // the slot of the piece to write first
+    int waiting_ = 0;  // pieces to write, in the slots from first_ on
     bool ended_ = false;      // no more pieces come
     bool abandoned_ = false;  // and those waiting are not wanted either
     bool failed_ = false;     // a write failed; the writer has stopped
@@ -93,7 +118,9 @@ bool WriteFileAtomicallyPipelined(const QString& path,
                                   const std::function<bool(PieceWriter& out)>& make,
                                   QString* error) {
     QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
+    // Unbuffered: the pieces are large, and each is on its way to the disk
+    // once written.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (written) {
         ThreadedPieceWriter out(file);
         const bool made = make(out);

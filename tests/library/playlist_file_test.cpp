@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "platform/pipelined_file_writer.h"
 #include "tests/support/temp_folders.h"
 
 namespace lirra {
@@ -242,9 +243,9 @@ TEST(PlaylistFileBytes, ReadBackGivesTheSameRows) {
     }
 }
 
-// Lists larger than one piece, with texts of ASCII alone and others, a row
-// longer than a piece, and a sink that gives up.
-TEST(EncodePlaylistFile, PiecesJoinToTheWholeFileAndAFailedSinkStopsIt) {
+// A list larger than one piece, with texts of ASCII alone and others and a
+// row longer than a piece; `expected` gets the file it makes.
+TListItems ManyRows(QByteArray* expectedFile) {
     TListItems items;
     QString expected = QStringLiteral("#EXTM3U 20001\r\n");
     for (int i = 0; i < 20000; ++i) {
@@ -261,18 +262,24 @@ TEST(EncodePlaylistFile, PiecesJoinToTheWholeFileAndAFailedSinkStopsIt) {
     const QString longPath = u'/' + QString(300000, u'é') + QStringLiteral(".mp3");
     items.append({QStringLiteral("long"), longPath, QString(), false});
     expected += longPath + QStringLiteral("\r\n") + QStringLiteral("/media/card/x.mp3\r\n");
+    *expectedFile = "\xEF\xBB\xBF" + expected.toUtf8();
+    return items;
+}
 
+const QStringList kKeptAside = {QStringLiteral("/media/card/x.mp3")};
+
+TEST(EncodePlaylistFile, PiecesJoinToTheWholeFileAndAFailedSinkStopsIt) {
+    QByteArray expected;
+    const TListItems items = ManyRows(&expected);
     QByteArray joined;
     int pieces = 0;
-    EXPECT_TRUE(EncodePlaylistFile(items, false, -1, QString(),
-                                   {QStringLiteral("/media/card/x.mp3")},
-                                   [&](QByteArrayView piece) {
-                                       ++pieces;
-                                       joined.append(piece);
-                                       return true;
-                                   }));
+    EXPECT_TRUE(EncodePlaylistFile(items, false, -1, QString(), kKeptAside, [&](QByteArrayView piece) {
+        ++pieces;
+        joined.append(piece);
+        return true;
+    }));
     EXPECT_GT(pieces, 1);
-    EXPECT_EQ(joined, "\xEF\xBB\xBF" + expected.toUtf8());
+    EXPECT_EQ(joined, expected);
 
     int calls = 0;
     EXPECT_FALSE(EncodePlaylistFile(items, false, -1, QString(), {}, [&](QByteArrayView) {
@@ -280,6 +287,28 @@ TEST(EncodePlaylistFile, PiecesJoinToTheWholeFileAndAFailedSinkStopsIt) {
         return false;
     }));
     EXPECT_EQ(calls, 1);
+}
+
+// The way a save writes: each piece's buffer taken by the writer thread and
+// a spare one given back, which the encoder goes on in, even when it is too
+// small for the next row. The file holds exactly the encoded bytes.
+TEST(EncodePlaylistFile, PiecesWrittenByTheWriterThreadMakeTheSameFile) {
+    test::TempFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("list.m3u8"), "old");
+    QByteArray expected;
+    const TListItems items = ManyRows(&expected);
+    ASSERT_EQ(PlaylistFileBytes(items, false, -1, QString(), kKeptAside), expected);
+    int pieces = 0;
+    ASSERT_TRUE(WriteFileAtomicallyPipelined(path, [&](PieceWriter& out) {
+        return EncodePlaylistFile(items, false, -1, QString(), kKeptAside, [&](QByteArray& piece) {
+            ++pieces;
+            return out.Write(piece);
+        });
+    }));
+    EXPECT_GT(pieces, 3);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
 }
 
 TEST(PlaylistNames, HeaderCountAndUniqueNames) {

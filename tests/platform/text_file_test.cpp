@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "platform/file_system.h"
+#include "platform/pipelined_file_writer.h"
 #include "tests/support/temp_folders.h"
 
 namespace lirra {
@@ -24,6 +25,24 @@ QByteArray Bytes(const char* text) { return QByteArray(text); }
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs `write` with files limited to `bytes`: a full disk, simulated (the
+// limit binds root too, and every thread of the process).
+bool WithFileSizeLimit(rlim_t bytes, const std::function<bool()>& write) {
+    rlimit saved{};
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0) {
+        ADD_FAILURE() << "no file size limit to set";
+        return write();
+    }
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = write();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    return written;
 }
 
 struct DecodeCase {
@@ -158,16 +177,7 @@ TEST(TextFileTest, WriteThatRunsOutOfSpaceLeavesOldFile) {
         [&] { return WriteFileAtomicallyUnflushed(path, tooBig, folder.file(QStringLiteral("batch.tmp"))); },
     };
     for (const auto& write : writes) {
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = write();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-
+        const bool written = WithFileSizeLimit(4096, write);
         EXPECT_FALSE(written);
         EXPECT_EQ(ReadBytes(path), Bytes("old content"));
         EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
@@ -194,6 +204,86 @@ TEST(TextFileTest, LargePlaylistRoundTripIsFast) {
     EXPECT_GT(QFileInfo(path).size(), 5'000'000);
     EXPECT_LT(ms, 10000);  // room for sanitizers on a busy machine; quadratic work takes minutes
     RecordProperty("round_trip_ms", static_cast<int>(ms));
+}
+
+// Content made piece by piece and written by a second thread: every piece
+// arrives, in order, and after the first few the maker fills buffers that
+// went round (empty, with their capacity) rather than new ones.
+TEST(PipelinedWriteTest, PiecesArriveInOrderInBuffersThatGoRound) {
+    TempFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("list.m3u8"), "old");
+    constexpr qsizetype kPiece = 64 * 1024;
+    QByteArray expected;
+    int spares = 0;
+    QString error;
+    ASSERT_TRUE(WriteFileAtomicallyPipelined(
+        path,
+        [&](PieceWriter& out) {
+            QByteArray piece;
+            for (int k = 0; k < 100; ++k) {
+                // Mostly full pieces, some short ones and an empty one.
+                const qsizetype size = k == 50 ? 0 : k % 10 == 9 ? k * 7 % 1000 : kPiece;
+                piece.resize(size);
+                for (qsizetype i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (k + i / 64) % 26);
+                expected.append(QByteArrayView(piece));  // a copy: the buffer goes to the writer
+                if (!out.Write(piece)) return false;
+                if (piece.isEmpty() && piece.capacity() >= kPiece) ++spares;
+            }
+            return true;
+        },
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_GE(spares, 90);  // all but the first few
+    EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
+}
+
+// Every way the write can fail leaves the old file as it was and no
+// temporary file: a disk that fills in the middle of a long write (the maker
+// is told to stop), a maker that gives up with pieces still waiting, a target
+// that cannot be created (the maker is not asked).
+TEST(PipelinedWriteTest, FailuresLeaveTheOldFileAndStopTheMaker) {
+    constexpr int kPieces = 64;  // 4 MB in all
+    struct Case {
+        const char* name;
+        QString target;  // relative to the folder
+        rlim_t sizeLimit;
+        int giveUpAfter;  // pieces; kPieces: never
+        int handedAtMost;  // a few more than fit: those waiting when a write failed
+    };
+    const Case cases[] = {
+        {"disk full in the middle", QStringLiteral("list.m3u8"), 1024 * 1024, kPieces, 16 + 8},
+        {"maker gives up", QStringLiteral("list.m3u8"), RLIM_INFINITY, 10, 10},
+        {"target folder is a file", QStringLiteral("list.m3u8/x.m3u8"), RLIM_INFINITY, kPieces, 0},
+        {"folder missing", QStringLiteral("missing/x.m3u8"), RLIM_INFINITY, kPieces, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString old = folder.writeFile(QStringLiteral("list.m3u8"), "old content");
+        int handed = 0;
+        QString error;
+        const auto write = [&] {
+            return WriteFileAtomicallyPipelined(
+                folder.file(c.target),
+                [&](PieceWriter& out) {
+                    QByteArray piece;
+                    for (int k = 0; k < c.giveUpAfter; ++k) {
+                        piece.fill('x', 64 * 1024);
+                        if (!out.Write(piece)) return false;
+                        ++handed;
+                    }
+                    return c.giveUpAfter == kPieces;
+                },
+                &error);
+        };
+        const bool written = c.sizeLimit == RLIM_INFINITY ? write() : WithFileSizeLimit(c.sizeLimit, write);
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_LE(handed, c.handedAtMost);
+        EXPECT_EQ(ReadBytes(old), Bytes("old content"));
+        EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
+    }
 }
 
 }  // namespace
