@@ -25,6 +25,7 @@
 #include <QFile>
 
 #include "library/playlist_file.h"
+#include "platform/pipelined_file_writer.h"
 #include "platform/text_file.h"
 #include "tests/audio/playback_fixture.h"
 
@@ -140,6 +141,20 @@ int main(int argc, char** argv) {
     });
     const QString copyPath = QString::fromStdString(copy);
     const double safeWrite = MedianMs(runs, [&] { lirra::WriteFileAtomically(copyPath, bytes); });
+    // The new stage: the crash-safe write through the writer thread, fed
+    // pieces of the size the encoder hands over, with nothing to encode.
+    const double threadedWrite = MedianMs(runs, [&] {
+        lirra::WriteFileAtomicallyPipelined(copyPath, [&](lirra::PieceWriter& out) {
+            constexpr qsizetype kPiece = 256 * 1024;
+            QByteArray piece;
+            for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+                piece.resize(0);
+                piece.append(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at)));
+                if (!out.Write(piece)) return false;
+            }
+            return true;
+        });
+    });
     const double build = MedianMs(runs, [&] {
         lirra::EncodePlaylistFile(f.MList.Items(), false, -1, QString(), f.PlaylistKeptAside,
                                   [](QByteArrayView) { return true; });
@@ -152,6 +167,10 @@ int main(int argc, char** argv) {
         "  flushed to disk, renamed): %.1f ms; ratio to that %.2f\n",
         build, safeWrite, save / safeWrite);
     std::printf("  the crash-safe write alone is %.2f times the plain write\n", safeWrite / write);
+    std::printf(
+        "  the same bytes written crash-safe by the save's writer thread, fed pieces with no\n"
+        "  encoding: %.1f ms; the save overlaps encoding with this\n",
+        threadedWrite);
 
     // 1,000 playlists of 20 entries each.
     QDir(fx.folder.playlistDir()).removeRecursively();
