@@ -240,8 +240,8 @@ TEST(PipelinedWriteTest, PiecesArriveInOrderInBuffersThatGoRound) {
 
 // Every way the write can fail leaves the old file as it was and no
 // temporary file: a disk that fills in the middle of a long write (the maker
-// is told to stop), a maker that gives up with pieces still waiting, a target
-// that cannot be created (the maker is not asked).
+// is told to stop) or at its end, a maker that gives up with pieces still
+// waiting, a target that cannot be created (the maker is not asked).
 TEST(PipelinedWriteTest, FailuresLeaveTheOldFileAndStopTheMaker) {
     constexpr int kPieces = 64;  // 4 MB in all
     struct Case {
@@ -253,6 +253,9 @@ TEST(PipelinedWriteTest, FailuresLeaveTheOldFileAndStopTheMaker) {
     };
     const Case cases[] = {
         {"disk full in the middle", QStringLiteral("list.m3u8"), 1024 * 1024, kPieces, 16 + 8},
+        // The maker is done before the writer reaches the piece that fails.
+        {"disk full at the last piece", QStringLiteral("list.m3u8"), kPieces * 64 * 1024 - 1, kPieces,
+         kPieces},
         {"maker gives up", QStringLiteral("list.m3u8"), RLIM_INFINITY, 10, 10},
         {"target folder is a file", QStringLiteral("list.m3u8/x.m3u8"), RLIM_INFINITY, kPieces, 0},
         {"folder missing", QStringLiteral("missing/x.m3u8"), RLIM_INFINITY, kPieces, 0},
