@@ -370,9 +370,14 @@ private:
 
 constexpr qsizetype kPrefetchRows = 8;
 
+// The first line of a text is read, not prefetched: the texts are spread
+// over many pages, and a processor may drop a prefetch whose page it has yet
+// to look up, where a read always goes through. The lines after it are
+// prefetched.
 void PrefetchText(const QString& text) {
     const char* data = reinterpret_cast<const char*>(text.constData());
-    __builtin_prefetch(data);
+    const char first = *data;
+    asm volatile("" : : "r"(first));  // kept, though nothing uses it
     if (text.size() > 24) __builtin_prefetch(data + 64);
     if (text.size() > 56) __builtin_prefetch(data + 128);
 }
