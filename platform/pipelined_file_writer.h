@@ -19,7 +19,8 @@ public:
     // spare buffer in its place to fill next: empty, with the capacity of a
     // piece already written once there is one, so a long file reuses a few
     // buffers rather than allocating one a piece. Waits while the writer is a
-    // piece behind. False once a write has failed: stop making pieces then.
+    // few pieces behind. False once a write has failed: stop making pieces
+    // then.
     virtual bool Write(QByteArray& piece) = 0;
 };
 
