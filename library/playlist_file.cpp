@@ -370,16 +370,24 @@ private:
 
 constexpr qsizetype kPrefetchRows = 8;
 
+// Asks for a cache line soon to be read, where the compiler offers a way.
+void Prefetch(const char* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    static_cast<void>(address);
+#endif
+}
+
 // The first line of a text is read, not prefetched: the texts are spread
 // over many pages, and a processor may drop a prefetch whose page it has yet
-// to look up, where a read always goes through. The lines after it are
-// prefetched.
+// to look up, where a read always goes through (a volatile read is never left
+// out). The lines after it are prefetched.
 void PrefetchText(const QString& text) {
     const char* data = reinterpret_cast<const char*>(text.constData());
-    const char first = *data;
-    asm volatile("" : : "r"(first));  // kept, though nothing uses it
-    if (text.size() > 24) __builtin_prefetch(data + 64);
-    if (text.size() > 56) __builtin_prefetch(data + 128);
+    static_cast<void>(*reinterpret_cast<const volatile char*>(data));
+    if (text.size() > 24) Prefetch(data + 64);
+    if (text.size() > 56) Prefetch(data + 128);
 }
 
 }  // namespace
