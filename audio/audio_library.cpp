@@ -1,5 +1,6 @@
 #include "audio/audio_library.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "platform/file_system.h"
@@ -32,12 +33,23 @@ const QString kAddOnPattern = QStringLiteral("libbass*.so");
 const QString kTakAddOn = QStringLiteral("libbass_tak.so");
 const QString kTakDecoder = QStringLiteral("libtak_deco_lib.so");
 
-// dlopen is called from this object file, which is linked into the
-// executable, so a plain name searches the executable's RUNPATH first.
 void* OpenModule(const QString& name) { return dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL); }
 void* ModuleSymbol(void* module, const char* name) { return dlsym(module, name); }
 void CloseModule(void* module) { dlclose(module); }
 #endif
+
+// A plain name is looked for beside the executable first, where the
+// executable's run path would find it, but without leaving that to the
+// system: its search depends on which object asks, and a sanitizer's runtime,
+// for one, asks as itself. Anywhere else the system's search decides.
+QString ModulePath(const QString& name) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        QCoreApplication::instance() == nullptr) {
+        return name;
+    }
+    const QString beside = ExecutableDir() + name;
+    return FileExists(beside) ? beside : name;
+}
 
 template <typename Function>
 void Bind(void* module, const char* name, Function*& slot) {
@@ -67,12 +79,12 @@ AudioLibrary::~AudioLibrary() {
 
 void AudioLibrary::BeginLoading() {
     if (loaded_ || loading_.valid()) return;
-    loading_ = std::async(std::launch::async, [name = moduleName_] { return OpenModule(name); });
+    loading_ = std::async(std::launch::async, [path = ModulePath(moduleName_)] { return OpenModule(path); });
 }
 
 bool AudioLibrary::LoadAudioLibrary() {
     if (loaded_) return true;
-    module_ = loading_.valid() ? loading_.get() : OpenModule(moduleName_);
+    module_ = loading_.valid() ? loading_.get() : OpenModule(ModulePath(moduleName_));
     if (module_ == nullptr) return false;
     api_ = AudioApi{};
     Bind(module_, "BASS_SetConfig", api_.BASS_SetConfig);

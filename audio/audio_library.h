@@ -73,8 +73,8 @@ struct AudioApi {
 class AudioLibrary {
 public:
     // `moduleName` empty: the platform's name for the module, "libbass.so".
-    // A plain name leaves the search to the system (the executable's RUNPATH,
-    // $ORIGIN, finds the one beside it); a path loads that file.
+    // A plain name is looked for beside the executable, then where the
+    // system looks for libraries; a path loads that file.
     explicit AudioLibrary(QString moduleName = QString());
     ~AudioLibrary();
     AudioLibrary(const AudioLibrary&) = delete;
