@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     // Two slow steps of start-up run beside the rest: reading the font list
     // (the longer one, so it starts first) and mapping the audio engine with
     // its sound-system libraries. The steps that need them wait for them.
-    const lirra::qt::FontListWarmUp fonts;
+    lirra::qt::FontListWarmUp fonts;
     lirra::AudioLibrary audio;
     audio.BeginLoading();
 
@@ -50,13 +50,18 @@ int main(int argc, char** argv) {
         .Ui = dispatcher,
         .Time = lirra::SteadyClock::Instance(),
         .LanguageId = lirra::SystemLanguageId(),
-        .ShowMessage = [&view](const QString& text) { lirra::qt::ShowModalMessage(view, text); },
+        .ShowMessage =
+            [&view, &fonts](const QString& text) {
+                fonts.Wait();
+                lirra::qt::ShowModalMessage(view, text);
+            },
         .WorkArea = PrimaryAvailableGeometry,
         .ScreenArea = PrimaryGeometry,
         // The window's font is asked for when measuring, not before: the font
         // list is still being read, and the start has other work to do first.
         .MeasureText =
-            [](const QString& text, double scale) {
+            [&fonts](const QString& text, double scale) {
+                fonts.Wait();
                 return lirra::FontTextMeasurer(QApplication::font())(text, scale);
             },
     };
@@ -65,6 +70,7 @@ int main(int argc, char** argv) {
     // needs no widgets overlaps the font list being read; a message shown
     // meanwhile has no parent window.
     form.FormCreate();
+    fonts.Wait();  // the widgets lay out text from here on
     lirra::qt::MainWindowView window(form);
     view = &window;
     window.Start();

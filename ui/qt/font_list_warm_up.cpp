@@ -5,12 +5,14 @@
 
 namespace lirra::qt {
 
-// The font database serialises its users: text laid out while the list is
-// being read waits for it, then finds it ready.
 FontListWarmUp::FontListWarmUp() : thread_([] { QFontDatabase::families(); }) {}
 
 FontListWarmUp::~FontListWarmUp() {
-    thread_.join();
+    Wait();
+}
+
+void FontListWarmUp::Wait() {
+    if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace lirra::qt

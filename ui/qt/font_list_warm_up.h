@@ -16,6 +16,11 @@ public:
     FontListWarmUp(const FontListWarmUp&) = delete;
     FontListWarmUp& operator=(const FontListWarmUp&) = delete;
 
+    // Waits for the reading to end. Call it, on the thread that made this
+    // object, before the first use of a font: the font database would make a
+    // use wait anyway, but this wait is one every thread checker sees.
+    void Wait();
+
 private:
     std::thread thread_;
 };
