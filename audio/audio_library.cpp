@@ -43,10 +43,7 @@ void CloseModule(void* module) { dlclose(module); }
 // system: its search depends on which object asks, and a sanitizer's runtime,
 // for one, asks as itself. Anywhere else the system's search decides.
 QString ModulePath(const QString& name) {
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        QCoreApplication::instance() == nullptr) {
-        return name;
-    }
+    if (LastPathDelimiter(name) >= 0 || QCoreApplication::instance() == nullptr) return name;
     const QString beside = ExecutableDir() + name;
     return FileExists(beside) ? beside : name;
 }
