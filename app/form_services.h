@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QRect>
 #include <QSizeF>
@@ -14,6 +15,7 @@ namespace lirra {
 class AudioLibrary;
 class Clock;
 class Dispatcher;
+class TagReader;
 
 struct FormServices {
     // Folder of the executable, with a trailing separator.
@@ -21,6 +23,9 @@ struct FormServices {
     AudioLibrary& Audio;
     Dispatcher& Ui;
     const Clock& Time;
+    // Makes the tag reader of the playing stream (TagLib in the player); the
+    // window has no tags without it.
+    std::function<std::unique_ptr<TagReader>()> MakeTagReader;
     // Windows language identifier of the system's default language.
     int LanguageId = 1033;
     // Shows a modal message box; returns when the user dismissed it.

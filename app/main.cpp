@@ -7,6 +7,7 @@
 #include "app/main_form.h"
 #include "audio/audio_library.h"
 #include "platform/clock.h"
+#include "platform/taglib_tag_reader.h"
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
 #include "platform/system_language.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         .Audio = audio,
         .Ui = dispatcher,
         .Time = lirra::SteadyClock::Instance(),
+        .MakeTagReader = [] { return std::make_unique<lirra::TagLibTagReader>(); },
         .LanguageId = lirra::SystemLanguageId(),
         .ShowMessage =
             [&view, &fonts](const QString& text) {

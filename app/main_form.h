@@ -1,12 +1,13 @@
 // The player's one window: its controls, the player state and the handlers.
 //
 // Everything here runs on the user-interface thread. Workers never touch the
-// window; they hand steps over through `Ui` (the Dispatcher). The members that
-// workers read are std::atomic and written on the user-interface thread only.
+// window; they are handed a small shared struct of the atomics they read and
+// hand steps over through `Ui` (the Dispatcher).
 //
 // The bodies of the methods live with their subsystem (app/ defines start-up
-// and settings, ui/ the layout and pages, audio/ playback, ...). Each subsystem
-// adds its state and methods to its own section below.
+// and settings, ui/ the layout and pages, audio/ playback, ...). Each
+// subsystem keeps its state in one struct declared in its own folder, and
+// adds its methods to its own section below.
 #pragma once
 
 #include <atomic>
@@ -21,11 +22,22 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/app_state.h"
 #include "app/form_services.h"
 #include "app/options.h"
 #include "app/player_types.h"
+#include "audio/playback_state.h"
+#include "cover/cover_state.h"
+#include "library/playlist_state.h"
+#include "library/scan_state.h"
+#include "lyrics/lyrics_state.h"
 #include "platform/tag_reader.h"
+#include "playorder/play_order_state.h"
+#include "playorder/stop_timer_state.h"
 #include "ui/controls.h"
+#include "ui/edit_state.h"
+#include "ui/gesture_state.h"
+#include "ui/layout_state.h"
 #include "ui/list_paint.h"
 #include "ui/window_frame.h"
 
@@ -98,6 +110,12 @@ public:
     // Shows a modal message box through the services.
     void ShowMessage(const QString& text);
 
+    // Ends every worker of every kind, serving their hand-overs meanwhile.
+    void EndWorkers();
+    // A step that closes this window when a worker queues it; it does nothing
+    // once the window is gone.
+    std::function<void()> QueuedClose();
+
     // ------------------------------------------------------------------
     // Start-up, shutdown and settings (app/)
     // ------------------------------------------------------------------
@@ -114,21 +132,10 @@ public:
     // cbLock's tags to the folder list.
     void RestoreFolderLock();
 
-    QString ExeDir;
-    QString PluginDir;
-    QString PlaylistDir;
-    bool AudioReady = false;
-    std::atomic<bool> AppRunning{false};
-    std::atomic<bool> Started{false};
-    std::atomic<bool> FormActive{false};
-    bool ChineseUI = false;
-    bool CenterWindow = true;
-    TBoundsRect NormalBounds;
-    TOptionFlags OptionFlags{};
-    QString PluginExts;
-    QString MediaFilter;
-    std::unique_ptr<TagReader> Tags;  // created at start-up, freed at close
-    std::mt19937 Rng;  // seeded once at start-up; every random choice draws from it
+    AppState App;
+    // The tag reader of the playing stream; made at start-up through the
+    // services, freed at close.
+    std::unique_ptr<TagReader> Tags;
 
     // ------------------------------------------------------------------
     // Layout and pages (ui/)
@@ -159,11 +166,7 @@ public:
     void InvalidateWindow() { ++windowPaintSerial_; }
     std::uint64_t WindowPaintSerial() const { return windowPaintSerial_; }
 
-    int TextHeight = 0;
-    int LineHeight = 0;
-    int LinePad = 0;
-    int TimeWidth = 0;
-    int NumberWidth = 0;
+    LayoutState Layout;
 
     // ------------------------------------------------------------------
     // Playback (audio/)
@@ -194,25 +197,7 @@ public:
     // Close: ends every monitor worker, serving their hand-overs meanwhile.
     void EndPlaybackMonitors();
 
-    // Written on the user-interface thread; the atomics are read by the monitor.
-    std::atomic<bool> Playing{false};
-    TMyListItem NowPlaying;
-    int CurrentKind = 0;
-    TStreamInfo StreamInfo;
-    QString TrackArtist;
-    QString TrackTitle;
-    QString TrackAlbum;
-    std::atomic<std::uint32_t> Channel{0};
-    int StreamError = 0;
-    bool TrackActive = false;
-    std::atomic<int> StartOffset{0};     // tenths of a second
-    std::atomic<int> ShownPosition{0};   // tenths of a second; the monitor writes it too
-    std::atomic<int> MonitorTick{0};     // the current monitor writes it
-    std::atomic<int> MonitorGeneration{0};
-    std::atomic<bool> PlaybackPaused{false};  // btnPlay.Tag == 1
-    std::atomic<int> SeekRange{0};            // TrackBar1.Max
-    int LrcScroll = 0;  // remaining scroll offset of the lyrics view, pixels
-    std::shared_ptr<class WorkerThreads> MonitorThreads;  // created by the first PlayTimer
+    PlaybackState Playback;
 
     // ------------------------------------------------------------------
     // Playlists (library/)
@@ -227,12 +212,7 @@ public:
     // selected playlist, its file and its row, and loads a neighbour.
     void DropSelectedPlaylist();
 
-    QString PlaylistFile;
-    int SelectedPlaylist = -1;
-    bool PlaylistDirty = false;
-    // Lines of the current playlist whose folder was not there at load (a
-    // medium not mounted); SavePlaylist writes them back after the entries.
-    QStringList PlaylistKeptAside;
+    PlaylistState Lists;
 
     // ------------------------------------------------------------------
     // Play order (playorder/)
@@ -256,12 +236,7 @@ public:
     // switch playlist, after `row` changed its mark.
     void PlayOrderOptionChanged(int row);
 
-    int SelectedEntry = -1;
-    int CurrentEntry = -1;
-    QList<qint32> TrackQueue;
-    int TrackQueuePos = -1;
-    QList<qint32> ListQueue;
-    int ListQueuePos = -1;
+    PlayOrderState Order;
 
     // ------------------------------------------------------------------
     // Folder browser and scan (library/)
@@ -288,10 +263,7 @@ public:
     // Waits until every scan worker has ended, serving their hand-overs.
     void WaitForScans();
 
-    QString OpenDir;
-    QString ExcludeDirs;
-    int FolderIndex = -1;
-    std::shared_ptr<class ScanWorkers> Scans;  // created by the first scan
+    ScanState Scan;
 
     // ------------------------------------------------------------------
     // CUE sheets and sorting (library/)
@@ -301,8 +273,6 @@ public:
     int ReadCueSheet(const QString& sheetPath, class PlaylistEntrySet* known = nullptr);
     void Listview1Sort();
     void MListSort();
-
-    int CueSheetNo = 1;
 
     // ------------------------------------------------------------------
     // Lists (ui/)
@@ -334,7 +304,7 @@ public:
     // "Select lrc": the next lyrics candidate, or switches lyrics on first.
     void SelectLyricsCandidate();
 
-    int MenuRow = -1;
+    GestureState Gesture;  // presses on the menu and the lists, and swipes
 
     // ------------------------------------------------------------------
     // Stop timer (playorder/)
@@ -351,27 +321,18 @@ public:
     // Close: ends every countdown worker.
     void EndStopTimers();
 
-    std::atomic<bool> AutoStopArmed{false};
-    std::atomic<int> StopTimerGeneration{0};  // 0..199
-    // Monotonic milliseconds (Time) when the countdown started; -1 when none.
-    std::atomic<std::int64_t> StopTimerStart{-1};
-    std::atomic<int> StopTimerMinutes{30};  // tbMinute's tag, for the worker
-    std::shared_ptr<class WorkerThreads> StopTimerThreads;  // created by the first StopTimer
-    std::shared_ptr<int> StopTimerLife = std::make_shared<int>(0);  // queued closes check it
+    StopTimerState AutoStop;
 
     // ------------------------------------------------------------------
     // Lyrics (lyrics/)
     // ------------------------------------------------------------------
-    int LrcNo = 0;
-    int LrcLine = -1;
-    int LrcShownLine = -1;
-    bool LrcLoaded = false;
-    QList<int> LrcTimes;   // ascending times of the lyric lines, tenths of a second
-    QStringList LrcTexts;  // their texts
+    LyricsState Lyrics;
 
     // ------------------------------------------------------------------
     // Cover (cover/)
     // ------------------------------------------------------------------
+
+    CoverState Cover;
 
     // ------------------------------------------------------------------
     // Gestures, taps and keys (ui/)
@@ -383,14 +344,11 @@ public:
     TMouseHandler OnFormMouseUp;
     std::function<void(int& key)> OnFormKeyUp;
 
-    QPointF DownPoint;
-    bool DownInLowerHalf = false;
-    bool ActiveAtMove = false;
-    bool UserPick = false;
-
     // ------------------------------------------------------------------
     // Edit mode (ui/)
     // ------------------------------------------------------------------
+
+    EditState Edit;
 
     // ------------------------------------------------------------------
     // Notifications (ui/)
@@ -404,6 +362,7 @@ private:
     void ApplyAnchors(int oldWidth, int oldHeight);  // (ui/)
 
     std::vector<TControl*> controls_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // queued steps check it
     std::uint64_t windowPaintSerial_ = 0;
     bool closed_ = false;
     bool closing_ = false;

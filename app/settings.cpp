@@ -40,7 +40,7 @@ private:
 
 }  // namespace
 
-QString TForm1::SettingsPath() const { return ExeDir + QStringLiteral("lirra.ini"); }
+QString TForm1::SettingsPath() const { return App.ExeDir + QStringLiteral("lirra.ini"); }
 
 void TForm1::LoadSettings() {
     const QString path = SettingsPath();
@@ -58,43 +58,43 @@ void TForm1::LoadSettings() {
     const auto readRow = [&](int row) { SetRow(ListBox1, row, readBool(row)); };
 
     const QString openDir = ini.ReadString(QStringLiteral("open_dir"), QString());
-    if (!openDir.isEmpty() && DirectoryExists(openDir)) OpenDir = openDir;
+    if (!openDir.isEmpty() && DirectoryExists(openDir)) Scan.OpenDir = openDir;
 
     const QString lock = ini.ReadString(QStringLiteral("lock_dir"), QStringLiteral("0"));
     if (lock.startsWith(u'1')) cbLock.Tag = 1;
     if (const qsizetype bar = lock.indexOf(u'|'); bar >= 0) cbLock.TagString = lock.mid(bar + 1);
 
     const QString m3u = ini.ReadString(QStringLiteral("m3u"), QString());
-    if (!m3u.isEmpty() && FileExists(PlaylistDir + m3u)) PlaylistFile = PlaylistDir + m3u;
+    if (!m3u.isEmpty() && FileExists(App.PlaylistDir + m3u)) Lists.PlaylistFile = App.PlaylistDir + m3u;
 
     readRow(RowRandom);
 
-    if (!PlaylistFile.isEmpty()) {
+    if (!Lists.PlaylistFile.isEmpty()) {
         const bool random = Option(RowRandom);
-        if (random) ListQueue = ParseIntList(ini.ReadString(QStringLiteral("list_queue"), QString()));
+        if (random) Order.ListQueue = ParseIntList(ini.ReadString(QStringLiteral("list_queue"), QString()));
         const int last = ini.ReadInteger(QStringLiteral("last_song"), -1);
         if (random && last >= 0) {
-            TrackQueuePos = last;
-            TrackQueue = ParseIntList(ini.ReadString(QStringLiteral("play_queue"), QString()));
-            const auto n = static_cast<int>(TrackQueue.size());
+            Order.TrackQueuePos = last;
+            Order.TrackQueue = ParseIntList(ini.ReadString(QStringLiteral("play_queue"), QString()));
+            const auto n = static_cast<int>(Order.TrackQueue.size());
             int entry = 0;
-            if (TrackQueuePos < n) {
-                entry = TrackQueue[TrackQueuePos];
+            if (Order.TrackQueuePos < n) {
+                entry = Order.TrackQueue[Order.TrackQueuePos];
             } else {
-                if (n > 0) entry = TrackQueue[n - 1];
-                TrackQueuePos = -1;
+                if (n > 0) entry = Order.TrackQueue[n - 1];
+                Order.TrackQueuePos = -1;
             }
             if (entry >= 0) {
-                SelectedEntry = entry;
+                Order.SelectedEntry = entry;
             } else {
-                TrackQueuePos = -1;
+                Order.TrackQueuePos = -1;
             }
         } else if (!random && last >= 0) {
-            SelectedEntry = last;
+            Order.SelectedEntry = last;
         }
     }
 
-    ExcludeDirs = ini.ReadString(QStringLiteral("exclude_dir"), QString());
+    Scan.ExcludeDirs = ini.ReadString(QStringLiteral("exclude_dir"), QString());
 
     for (int row : {RowByDirectory, RowSort, RowSingleTrack, RowRepeat, RowSwitchPlaylist,
                     RowAutoPlay, RowSavePosition}) {
@@ -102,7 +102,7 @@ void TForm1::LoadSettings() {
     }
     if (Option(RowSavePosition)) {
         const int position = ini.ReadInteger(QStringLiteral("play_position"), 0);
-        if (position >= 0) StartOffset = position;
+        if (position >= 0) Playback.StartOffset = position;
     }
     for (int row : {RowDownloadLrc, RowShowLrc, RowDownloadCover, RowShowCover}) readRow(row);
 
@@ -146,9 +146,9 @@ void TForm1::LoadSettings() {
     if (x > -Window.ClientWidth && y > -Window.ClientHeight) {
         Window.Left = x;
         Window.Top = y;
-        CenterWindow = false;
+        App.CenterWindow = false;
     }
-    NormalBounds = {Window.Left, Window.Top, Window.Left + Window.ClientWidth,
+    App.NormalBounds = {Window.Left, Window.Top, Window.Left + Window.ClientWidth,
                     Window.Top + Window.ClientHeight};
 
     const int state = ini.ReadInteger(QStringLiteral("window_state"), 1);
@@ -163,7 +163,7 @@ void TForm1::SaveSettings() {
     IniFile ini(SettingsPath(), kSection);
     SettingsWriter write(ini);
 
-    write.Text("open_dir", OpenDir);
+    write.Text("open_dir", Scan.OpenDir);
 
     QList<int> lockedRows;
     for (int row = 1; row < lvFolder.Count(); ++row) {
@@ -172,16 +172,16 @@ void TForm1::SaveSettings() {
     write.Text("lock_dir", FormatLockDir(cbLock.IsChecked(), lockedRows));
 
     if (ListView1.Count() > 0) {
-        const int list = NowPlaying.ListIndex;
+        const int list = Playback.NowPlaying.ListIndex;
         if (list >= 0 && list < ListView1.Count()) {
             write.Text("m3u", ListView1.Items()[list].Text + QStringLiteral(".m3u8"));
         } else {
-            write.Text("m3u", PlaylistFile.mid(LastPathDelimiter(PlaylistFile) + 1));
+            write.Text("m3u", Lists.PlaylistFile.mid(LastPathDelimiter(Lists.PlaylistFile) + 1));
         }
     }
     if (MList.Count() > 0) {
-        int last = SelectedEntry;
-        for (int candidate : {TrackQueuePos, NowPlaying.Index, CurrentEntry}) {
+        int last = Order.SelectedEntry;
+        for (int candidate : {Order.TrackQueuePos, Playback.NowPlaying.Index, Order.CurrentEntry}) {
             if (candidate >= 0) {
                 last = candidate;
                 break;
@@ -189,26 +189,26 @@ void TForm1::SaveSettings() {
         }
         write.Int("last_song", last);
     }
-    write.Text("exclude_dir", ExcludeDirs);
+    write.Text("exclude_dir", Scan.ExcludeDirs);
 
     const auto writeRow = [&](int row) {
         write.Bool(OptionRows[static_cast<size_t>(row)].SettingsKey, Option(row));
     };
     for (int row = RowByDirectory; row <= RowSavePosition; ++row) writeRow(row);
-    if (Option(RowSavePosition)) write.Int("play_position", ShownPosition);
+    if (Option(RowSavePosition)) write.Int("play_position", Playback.ShownPosition);
     for (int row = RowDownloadLrc; row <= RowShowCover; ++row) writeRow(row);
     write.Bool("show_info", btnTime.ShowHint);
     for (int row = RowPageLock; row <= RowNotification; ++row) writeRow(row);
     write.Int("autostop_minutes", tbMinute.Tag);
     write.Int("page", ListView1.Visible ? 0 : (lbLRC.Tag == 1 ? 2 : 1));
 
-    if (ListQueuePos >= 0) {
-        write.Text("list_queue", JoinIntList(ListQueue));
+    if (Order.ListQueuePos >= 0) {
+        write.Text("list_queue", JoinIntList(Order.ListQueue));
     } else {
         write.Delete("list_queue");
     }
-    if (TrackQueuePos >= 0) {
-        write.Text("play_queue", JoinIntList(TrackQueue));
+    if (Order.TrackQueuePos >= 0) {
+        write.Text("play_queue", JoinIntList(Order.TrackQueue));
     } else {
         write.Delete("play_queue");
     }

@@ -9,26 +9,26 @@ namespace lirra {
 
 void TForm1::FormCloseQuery(bool& CanClose) {
     CanClose = true;
-    AppRunning = false;
+    App.AppRunning = false;
     StopScanning();  // hides the hint, which every running folder scan takes as its stop
     WaitForScans();
-    AutoStopArmed = false;
+    AutoStop.AutoStopArmed = false;
     EndStopTimers();
-    if (Playing) {
-        Playing = false;
+    if (Playback.Playing) {
+        Playback.Playing = false;
         StopPlayback();
     }
     EndPlaybackMonitors();
     // Without a started audio library no settings were read: writing would
     // replace the user's settings with start values.
-    if (AudioReady) SaveSettings();
-    if (PlaylistDirty) SavePlaylist();
-    Started = false;
+    if (App.AudioReady) SaveSettings();
+    if (Lists.PlaylistDirty) SavePlaylist();
+    App.Started = false;
 }
 
 void TForm1::FormClose() {
     try {
-        if (AudioReady) {
+        if (App.AudioReady) {
             // Notifications and cover: free them here once they exist.
             Tags.reset();
         }
@@ -36,7 +36,7 @@ void TForm1::FormClose() {
         // Freeing never stops the close; the library is still unloaded.
     }
     try {
-        Audio.FreeAudioLibrary(AudioReady);
+        Audio.FreeAudioLibrary(App.AudioReady);
     } catch (const std::exception&) {
     }
 }

@@ -10,9 +10,9 @@
 namespace lirra {
 
 void TForm1::FormCreate() {
-    ExeDir = WithTrailingDelim(Services.ExeDir);
-    PluginDir = ExeDir + QStringLiteral("plugins") + PathDelim();
-    PlaylistDir = ExeDir + QStringLiteral("playlists") + PathDelim();
+    App.ExeDir = WithTrailingDelim(Services.ExeDir);
+    App.PluginDir = App.ExeDir + QStringLiteral("plugins") + PathDelim();
+    App.PlaylistDir = App.ExeDir + QStringLiteral("playlists") + PathDelim();
 
     if (!Audio.LoadAudioLibrary()) {
         ShowMessage(QStringLiteral("Can't run without ") + Audio.ModuleFileName());
@@ -22,59 +22,59 @@ void TForm1::FormCreate() {
         ShowMessage(QStringLiteral("Can't initialize device"));
         return;
     }
-    AudioReady = true;
-    Audio.LoadAddOns(PluginDir, ExeDir, PluginExts);
+    App.AudioReady = true;
+    Audio.LoadAddOns(App.PluginDir, App.ExeDir, App.PluginExts);
 
     SetStartValues();
     const int language = Services.LanguageId;
-    ChineseUI = language == 2052 || language == 4100;
+    App.ChineseUI = language == 2052 || language == 4100;
     lbTitle.TagString = QStringLiteral("lirra");
-    Rng.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)) ^
+    App.Rng.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)) ^
              static_cast<std::mt19937::result_type>(Time.NowMs()));
 
     LoadSettings();
 
-    if (OpenDir.isEmpty()) OpenDir = QStringLiteral("\\");  // the drive list
-    FillFolderList(OpenDir);
+    if (Scan.OpenDir.isEmpty()) Scan.OpenDir = QStringLiteral("\\");  // the drive list
+    FillFolderList(Scan.OpenDir);
 
     RestoreFolderLock();
-    MediaFilter = BuildMediaFilter(PluginExts);
-    if (ChineseUI) SetChineseTexts();
+    App.MediaFilter = BuildMediaFilter(App.PluginExts);
+    if (App.ChineseUI) SetChineseTexts();
 
-    if (CenterWindow) {
+    if (App.CenterWindow) {
         const QRect screen = Services.ScreenArea ? Services.ScreenArea() : QRect(0, 0, 360, 560);
         Window.Left = screen.left() + (screen.width() - Window.ClientWidth) / 2;
         Window.Top = screen.top() + (screen.height() - Window.ClientHeight) / 2;
-        NormalBounds = {Window.Left, Window.Top, Window.Left + Window.ClientWidth,
+        App.NormalBounds = {Window.Left, Window.Top, Window.Left + Window.ClientWidth,
                         Window.Top + Window.ClientHeight};
     }
 
     LoadPlaylistList();
 
     MeasureFonts();
-    Tags = std::make_unique<TagReader>();
+    Tags = Services.MakeTagReader ? Services.MakeTagReader() : nullptr;
     ListBox1.ItemHeight = ListView1.ItemHeight * 2 / 3;
 }
 
 void TForm1::SetStartValues() {
-    CenterWindow = true;
-    AppRunning = true;
-    SelectedEntry = -1;
-    CurrentEntry = -1;
-    SelectedPlaylist = -1;
-    TrackQueuePos = -1;
-    ListQueuePos = -1;
-    MenuRow = -1;
-    FolderIndex = -1;
-    CueSheetNo = 1;
-    StopTimerStart = -1;
-    MonitorGeneration = 0;
-    StopTimerGeneration = 0;
-    NowPlaying = TMyListItem{};
-    StartOffset = 0;
-    LrcNo = 0;
-    LrcLine = -1;
-    LrcShownLine = -1;
+    App.CenterWindow = true;
+    App.AppRunning = true;
+    Order.SelectedEntry = -1;
+    Order.CurrentEntry = -1;
+    Lists.SelectedPlaylist = -1;
+    Order.TrackQueuePos = -1;
+    Order.ListQueuePos = -1;
+    Gesture.MenuRow = -1;
+    Scan.FolderIndex = -1;
+    Lists.CueSheetNo = 1;
+    AutoStop.StopTimerStart = -1;
+    Playback.MonitorGeneration = 0;
+    AutoStop.StopTimerGeneration = 0;
+    Playback.NowPlaying = TMyListItem{};
+    Playback.StartOffset = 0;
+    Lyrics.LrcNo = 0;
+    Lyrics.LrcLine = -1;
+    Lyrics.LrcShownLine = -1;
 }
 
 void TForm1::RestoreFolderLock() {
@@ -107,15 +107,15 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormActivate() {
-    if (!AudioReady) {
+    if (!App.AudioReady) {
         Close();
         return;
     }
-    FormActive = true;
+    App.FormActive = true;
 
-    if (Started) {
+    if (App.Started) {
         // Notifications: cancel the one named "Notif" here once they exist.
-        if (!Playing || btnPlay.Tag != 0) return;
+        if (!Playback.Playing || btnPlay.Tag != 0) return;
         if (MList.Visible) {
             MList.Repaint();
         } else if (ListView1.Visible) {
@@ -145,9 +145,9 @@ void TForm1::FormActivate() {
         lbLRC.Tag = 0;
         btnPlay.Text = QStringLiteral("SCAN");
     }
-    Started = true;
+    App.Started = true;
 }
 
-void TForm1::FormDeactivate() { FormActive = false; }
+void TForm1::FormDeactivate() { App.FormActive = false; }
 
 }  // namespace lirra

@@ -12,45 +12,45 @@ namespace lirra {
 void TForm1::SetPlayButton(int tag, const QString& text) {
     btnPlay.Tag = tag;
     btnPlay.Text = text;
-    PlaybackPaused = tag == 1;
+    Playback.PlaybackPaused = tag == 1;
 }
 
 void TForm1::SetSeekRange(int tenths) {
     TrackBar1.Max = static_cast<float>(tenths);
-    SeekRange = tenths;
+    Playback.SeekRange = tenths;
 }
 
 void TForm1::PlayEntry() {
-    if (!AppRunning) return;
-    if (SelectedEntry < 0 || SelectedEntry >= MList.Count()) return;
-    MList.SetItemIndex(SelectedEntry);
-    const TListItem& row = MList.Items().at(SelectedEntry);
-    NowPlaying = {row.Text, row.Detail, SelectedEntry, SelectedEntry, SelectedPlaylist};
-    CurrentKind = EntryKindOf(NowPlaying.Detail);
+    if (!App.AppRunning) return;
+    if (Order.SelectedEntry < 0 || Order.SelectedEntry >= MList.Count()) return;
+    MList.SetItemIndex(Order.SelectedEntry);
+    const TListItem& row = MList.Items().at(Order.SelectedEntry);
+    Playback.NowPlaying = {row.Text, row.Detail, Order.SelectedEntry, Order.SelectedEntry, Lists.SelectedPlaylist};
+    Playback.CurrentKind = EntryKindOf(Playback.NowPlaying.Detail);
 
     OpenStream();
-    if (StreamError > 0) {
+    if (Playback.StreamError > 0) {
         StreamFailed();
         return;
     }
 
-    ReadTrackInfo(NowPlaying.Detail, StreamInfo);
-    TrackAlbum = StreamInfo.Album;
-    const QString name = TitleFromPath(NowPlaying.Text);
-    TrackArtist = StreamInfo.Artist;
-    TrackTitle = StreamInfo.Title;
-    const TDisplayTitle fallback = SplitDisplayTitle(name, CurrentKind);
-    if (TrackArtist.isEmpty()) TrackArtist = fallback.Artist;
-    if (TrackTitle.isEmpty()) TrackTitle = fallback.Title;
+    ReadTrackInfo(Playback.NowPlaying.Detail, Playback.StreamInfo);
+    Playback.TrackAlbum = Playback.StreamInfo.Album;
+    const QString name = TitleFromPath(Playback.NowPlaying.Text);
+    Playback.TrackArtist = Playback.StreamInfo.Artist;
+    Playback.TrackTitle = Playback.StreamInfo.Title;
+    const TDisplayTitle fallback = SplitDisplayTitle(name, Playback.CurrentKind);
+    if (Playback.TrackArtist.isEmpty()) Playback.TrackArtist = fallback.Artist;
+    if (Playback.TrackTitle.isEmpty()) Playback.TrackTitle = fallback.Title;
     // Lyrics: LoadLyrics(true) when none are loaded, once lyrics exist.
 
-    CurrentEntry = NowPlaying.Index;
-    TrackActive = true;
+    Order.CurrentEntry = Playback.NowPlaying.Index;
+    Playback.TrackActive = true;
 
-    QString title = !TrackArtist.isEmpty() && TrackArtist != u"_"
-                        ? TrackArtist + QStringLiteral(" - ") + TrackTitle
-                        : TrackTitle;
-    if (!TrackAlbum.isEmpty()) title += QStringLiteral(" - ") + TrackAlbum;
+    QString title = !Playback.TrackArtist.isEmpty() && Playback.TrackArtist != u"_"
+                        ? Playback.TrackArtist + QStringLiteral(" - ") + Playback.TrackTitle
+                        : Playback.TrackTitle;
+    if (!Playback.TrackAlbum.isEmpty()) title += QStringLiteral(" - ") + Playback.TrackAlbum;
     lbTitle.TagString = title;
     if (!lbLRC.Visible && lbLRC.Tag == 1) {
         lbLRC.Visible = true;
@@ -59,94 +59,94 @@ void TForm1::PlayEntry() {
     lbTitle.Text = lbLRC.Visible ? QString() : title;
 
     lbAutoStop.Enabled = true;
-    MonitorTick = 0;
+    Playback.MonitorTick = 0;
     SetPlayButton(0, QStringLiteral("PAUS"));
-    Playing = true;
+    Playback.Playing = true;
     PlayTimer();
     // Notifications: ShowTrackNotification when inactive, once they exist.
 
-    if (TrackBar1.Max > 0 && MList.Items().at(CurrentEntry).ButtonText.isEmpty()) {
-        MList.EditItems()[CurrentEntry].ButtonText = TenthsToText(static_cast<int>(TrackBar1.Max));
-        PlaylistDirty = true;
+    if (TrackBar1.Max > 0 && MList.Items().at(Order.CurrentEntry).ButtonText.isEmpty()) {
+        MList.EditItems()[Order.CurrentEntry].ButtonText = TenthsToText(static_cast<int>(TrackBar1.Max));
+        Lists.PlaylistDirty = true;
     }
     if (lbLRC.Visible) lbLRC.Repaint();
     // Cover: CoverPending and ShowCover, once covers exist.
 }
 
 void TForm1::OpenStream() {
-    const int saved = StartOffset;
-    StartOffset = 0;
-    QString path = NowPlaying.Detail;
-    if (CurrentKind == kEntrySegment) {
+    const int saved = Playback.StartOffset;
+    Playback.StartOffset = 0;
+    QString path = Playback.NowPlaying.Detail;
+    if (Playback.CurrentKind == kEntrySegment) {
         const TSegment segment = SplitSegment(path);
         path = segment.Path;
         if (!segment.Ok) {
-            CurrentKind = kEntryFile;
+            Playback.CurrentKind = kEntryFile;
         } else {
-            StartOffset = segment.Start == 0 ? 0 : segment.Start + 1;
-            SetSeekRange(segment.End - StartOffset);
+            Playback.StartOffset = segment.Start == 0 ? 0 : segment.Start + 1;
+            SetSeekRange(segment.End - Playback.StartOffset);
         }
     }
     if (FileExists(path))
-        Channel = Audio.StreamCreateFile(path, BASS_UNICODE | BASS_STREAM_PRESCAN);
-    if (Channel == 0) {
-        StreamError = 1;
+        Playback.Channel = Audio.StreamCreateFile(path, BASS_UNICODE | BASS_STREAM_PRESCAN);
+    if (Playback.Channel == 0) {
+        Playback.StreamError = 1;
         return;
     }
-    if (!Audio.BASS_ChannelPlay(Channel, 1)) {
-        StreamError = 2;
+    if (!Audio.BASS_ChannelPlay(Playback.Channel, 1)) {
+        Playback.StreamError = 2;
         return;
     }
-    const BASS_QWORD length = Audio.BASS_ChannelGetLength(Channel, BASS_POS_BYTE);
+    const BASS_QWORD length = Audio.BASS_ChannelGetLength(Playback.Channel, BASS_POS_BYTE);
     const float seconds =
         length == BASS_QWORD_ERROR ? 0.0f
-                                   : static_cast<float>(Audio.BASS_ChannelBytes2Seconds(Channel, length));
+                                   : static_cast<float>(Audio.BASS_ChannelBytes2Seconds(Playback.Channel, length));
     int tenths = static_cast<int>(seconds * 10);
     if (tenths < 1) tenths = seconds > 0 ? 1 : 0;
-    if (CurrentKind != kEntrySegment) SetSeekRange(tenths);
-    const int offset = StartOffset + saved;
+    if (Playback.CurrentKind != kEntrySegment) SetSeekRange(tenths);
+    const int offset = Playback.StartOffset + saved;
     if (offset > 0) {
         Audio.BASS_ChannelSetPosition(
-            Channel, Audio.BASS_ChannelSeconds2Bytes(Channel, offset / 10.0), BASS_POS_BYTE);
+            Playback.Channel, Audio.BASS_ChannelSeconds2Bytes(Playback.Channel, offset / 10.0), BASS_POS_BYTE);
     }
 }
 
 void TForm1::StreamFailed() {
-    if (Channel != 0) Audio.BASS_StreamFree(Channel);
-    Channel = 0;
-    if (TrackActive) ResetTitle();
-    ShowMessage(StreamError == 1 ? QStringLiteral("Invalid or unsupported stream file.")
+    if (Playback.Channel != 0) Audio.BASS_StreamFree(Playback.Channel);
+    Playback.Channel = 0;
+    if (Playback.TrackActive) ResetTitle();
+    ShowMessage(Playback.StreamError == 1 ? QStringLiteral("Invalid or unsupported stream file.")
                                  : QStringLiteral("Error playing stream!"));
-    StreamError = 0;
+    Playback.StreamError = 0;
 }
 
 void TForm1::StopPlayback() {
-    const std::uint32_t channel = Channel;
+    const std::uint32_t channel = Playback.Channel;
     Audio.BASS_ChannelStop(channel);
     Audio.BASS_StreamFree(channel);
-    Channel = 0;
-    if (NowPlaying.Item && CurrentEntry >= 0 && CurrentEntry < MList.Count())
-        MList.EditItems()[CurrentEntry].Text = NowPlaying.Text;
-    TrackArtist.clear();
-    TrackTitle.clear();
-    TrackAlbum.clear();
-    LrcNo = 0;
-    LrcTimes.clear();
-    LrcTexts.clear();
-    LrcLoaded = false;
-    if (ListBox1.Count() > RowSelectLrc) ListBox1.SetRowText(RowSelectLrc, OptionRowText(RowSelectLrc, ChineseUI));
+    Playback.Channel = 0;
+    if (Playback.NowPlaying.Item && Order.CurrentEntry >= 0 && Order.CurrentEntry < MList.Count())
+        MList.EditItems()[Order.CurrentEntry].Text = Playback.NowPlaying.Text;
+    Playback.TrackArtist.clear();
+    Playback.TrackTitle.clear();
+    Playback.TrackAlbum.clear();
+    Lyrics.LrcNo = 0;
+    Lyrics.LrcTimes.clear();
+    Lyrics.LrcTexts.clear();
+    Lyrics.LrcLoaded = false;
+    if (ListBox1.Count() > RowSelectLrc) ListBox1.SetRowText(RowSelectLrc, OptionRowText(RowSelectLrc, App.ChineseUI));
     SetSeekRange(0);
     TrackBar1.SetValue(0);
-    StartOffset = 0;
+    Playback.StartOffset = 0;
 }
 
 void TForm1::ResetTitle() {
     lbTitle.TagString = QStringLiteral("lirra");
     lbTitle.Text = lbTitle.TagString;
-    NowPlaying = TMyListItem{};
+    Playback.NowPlaying = TMyListItem{};
     SetPlayButton(0, QStringLiteral("PLAY"));
-    TrackActive = false;
-    ShownPosition = 0;
+    Playback.TrackActive = false;
+    Playback.ShownPosition = 0;
     lbAutoStop.Enabled = false;
     lvBackground.Visible = true;
     lbLRC.Visible = false;
@@ -171,13 +171,13 @@ void TForm1::ReadTrackInfo(const QString& entry, TStreamInfo& info) {
     }
 
     BASS_CHANNELINFO channelInfo{};
-    if (Audio.BASS_ChannelGetInfo(Channel, &channelInfo)) info.Freq = QString::number(channelInfo.freq);
+    if (Audio.BASS_ChannelGetInfo(Playback.Channel, &channelInfo)) info.Freq = QString::number(channelInfo.freq);
 
     // A stream without length has no bit rate.
-    const BASS_QWORD length = Audio.BASS_ChannelGetLength(Channel, BASS_POS_BYTE);
-    const BASS_QWORD size = Audio.BASS_StreamGetFilePosition(Channel, BASS_FILEPOS_END);
+    const BASS_QWORD length = Audio.BASS_ChannelGetLength(Playback.Channel, BASS_POS_BYTE);
+    const BASS_QWORD size = Audio.BASS_StreamGetFilePosition(Playback.Channel, BASS_FILEPOS_END);
     if (length != BASS_QWORD_ERROR && size != BASS_QWORD_ERROR) {
-        const double seconds = Audio.BASS_ChannelBytes2Seconds(Channel, length);
+        const double seconds = Audio.BASS_ChannelBytes2Seconds(Playback.Channel, length);
         if (seconds > 0) {
             const double kbps = std::trunc(static_cast<double>(size) / (seconds * 125) + 0.5);
             if (kbps > 0) info.BitRate = QString::number(static_cast<qint64>(kbps)) + u'K';
@@ -207,30 +207,30 @@ QString TForm1::SafeFileName(const QString& text) {
 
 void TForm1::btnPlayClick() {
     if (MList.Count() == 0) {
-        UserPick = true;
+        Gesture.UserPick = true;
         ListBox1.SelectByUser(RowScan);
         return;
     }
-    if (SelectedEntry == -1) return;
-    if (!Playing) {
+    if (Order.SelectedEntry == -1) return;
+    if (!Playback.Playing) {
         PlaySelected();
         return;
     }
     if (btnPlay.Tag == 1) {
-        Audio.BASS_ChannelPlay(Channel, 0);
+        Audio.BASS_ChannelPlay(Playback.Channel, 0);
         SetPlayButton(0, QStringLiteral("PAUS"));
     } else {
-        Audio.BASS_ChannelPause(Channel);
+        Audio.BASS_ChannelPause(Playback.Channel);
         SetPlayButton(1, QStringLiteral("PLAY"));
     }
 }
 
 void TForm1::TrackBar1Change() {
-    if (!Playing || Audio.BASS_ChannelIsActive(Channel) == BASS_ACTIVE_STOPPED) return;
+    if (!Playback.Playing || Audio.BASS_ChannelIsActive(Playback.Channel) == BASS_ACTIVE_STOPPED) return;
     const float value = TrackBar1.Value();
-    ShownPosition = static_cast<int>(value);
+    Playback.ShownPosition = static_cast<int>(value);
     Audio.BASS_ChannelSetPosition(
-        Channel, Audio.BASS_ChannelSeconds2Bytes(Channel, (value + StartOffset) / 10.0), BASS_POS_BYTE);
+        Playback.Channel, Audio.BASS_ChannelSeconds2Bytes(Playback.Channel, (value + Playback.StartOffset) / 10.0), BASS_POS_BYTE);
     if (btnPlay.Tag == 1) btnPlayClick();
     if (lbLRC.Visible && !btnTime.ShowHint) lbLRC.Repaint();
 }

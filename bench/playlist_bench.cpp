@@ -108,12 +108,12 @@ int main(int argc, char** argv) {
     const double reference = MedianMs(runs, [&] { ReadAndStat(bigPath); });
     // Memory: the first load into a fresh list, before anything was freed.
     const std::size_t before = HeapInUse();
-    f.PlaylistFile = big;
+    f.Lists.PlaylistFile = big;
     f.LoadPlaylist();
     const std::size_t after = HeapInUse();
     const double load = MedianMs(runs, [&] {
         f.ClearTrackList();
-        f.PlaylistFile = big;
+        f.Lists.PlaylistFile = big;
         f.LoadPlaylist();
     });
     const int entries = f.MList.Count();
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     const std::string copy = bigPath + ".copy";
     const double write = MedianMs(runs, [&] { WriteBytes(copy, bytes); });
     const double save = MedianMs(runs, [&] {
-        f.PlaylistDirty = true;
+        f.Lists.PlaylistDirty = true;
         f.SavePlaylist();
     });
     const QString copyPath = QString::fromStdString(copy);
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         });
     });
     const double build = MedianMs(runs, [&] {
-        lirra::EncodePlaylistFile(f.MList.Items(), false, -1, QString(), f.PlaylistKeptAside,
+        lirra::EncodePlaylistFile(f.MList.Items(), false, -1, QString(), f.Lists.PlaylistKeptAside,
                                   [](QByteArrayView) { return true; });
     });
     std::printf("SavePlaylist: %.1f ms; writing the same bytes: %.1f ms; ratio %.2f (goal <= 1.5)\n", save, write,
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     const double list = MedianMs(runs, [&] {
         f.ListView1.EditItems().clear();
         f.ClearTrackList();
-        f.PlaylistFile.clear();
+        f.Lists.PlaylistFile.clear();
         f.LoadPlaylistList();
     });
     std::printf("LoadPlaylistList, %d playlists: %.1f ms; reading them: %.1f ms; ratio %.2f\n", f.ListView1.Count(),

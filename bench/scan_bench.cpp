@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include "library/scan_workers.h"
 #include "bench/run_stats.h"
 #include "tests/app/window_fixture.h"
 
@@ -100,7 +99,7 @@ struct ScanRun {
 ScanRun Scan(const QString& root, bool byDirectory) {
     lirra::test::WindowFixture window;
     lirra::TForm1& form = window.StartAndActivate();
-    form.MediaFilter = u"*.mp3;*.flac;*.cue;"_s;
+    form.App.MediaFilter = u"*.mp3;*.flac;*.cue;"_s;
     form.ListBox1.SetRowChecked(lirra::RowSort, true);
     form.ListBox1.SetRowChecked(lirra::RowRandom, false);
     form.ListBox1.SetRowChecked(lirra::RowAutoPlay, false);
@@ -117,7 +116,7 @@ ScanRun Scan(const QString& root, bool byDirectory) {
     form.Ui.ServeUntil([&] {
         run.longestHandOverMs = std::max(run.longestHandOverMs, sinceLastStep.nsecsElapsed() / 1e6);
         sinceLastStep.restart();
-        return form.Scans && form.Scans->Running() == 0;
+        return form.Scan.Workers->Running() == 0;
     });
     form.WaitForScans();
     run.ms = total.nsecsElapsed() / 1e6;

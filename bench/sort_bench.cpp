@@ -65,13 +65,13 @@ int main(int argc, char** argv) {
         referenceMs.push_back(timer.nsecsElapsed() / 1e6);
 
         form.MList.EditItems() = items;
-        form.SelectedEntry = kEntries / 2;
-        form.NowPlaying.Item = kEntries / 3;
-        form.NowPlaying.Text = items[kEntries / 3].Text;
-        form.CurrentEntry = kEntries / 3;
-        form.TrackQueue.resize(kEntries);
-        std::iota(form.TrackQueue.begin(), form.TrackQueue.end(), 0);
-        form.TrackQueuePos = 0;
+        form.Order.SelectedEntry = kEntries / 2;
+        form.Playback.NowPlaying.Item = kEntries / 3;
+        form.Playback.NowPlaying.Text = items[kEntries / 3].Text;
+        form.Order.CurrentEntry = kEntries / 3;
+        form.Order.TrackQueue.resize(kEntries);
+        std::iota(form.Order.TrackQueue.begin(), form.Order.TrackQueue.end(), 0);
+        form.Order.TrackQueuePos = 0;
         timer.restart();
         form.MListSort();
         sortMs.push_back(timer.nsecsElapsed() / 1e6);

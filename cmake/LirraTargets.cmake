@@ -40,3 +40,26 @@ function(lirra_add_test)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;LIRRA_BIN_DIR=${LIRRA_BIN_DIR}"
                TIMEOUT 120)
 endfunction()
+
+# Pure code: parsers, formats, decisions, paint data. A pure library never
+# includes the window (app/main_form.h) and links only lower pure libraries
+# and platform; tests/layering checks both.
+function(lirra_pure_library name)
+  add_library(${name} STATIC ${ARGN})
+  lirra_target_defaults(${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY LIRRA_PURE_LIBRARIES ${name})
+endfunction()
+
+# The window's methods from one subsystem folder: an object library gathered
+# with the others into lirra_window (app/). They may use every pure library.
+function(lirra_window_part name)
+  add_library(${name} OBJECT ${ARGN})
+  lirra_target_defaults(${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC
+    lirra_app_core lirra_ui_core lirra_lyrics_core lirra_playorder_core
+    lirra_audio_core lirra_audio_binding lirra_library_core lirra_platform
+    Qt6::Core Qt6::Gui)
+  set_property(GLOBAL APPEND PROPERTY LIRRA_WINDOW_PARTS ${name})
+endfunction()

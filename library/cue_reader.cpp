@@ -41,15 +41,15 @@ void RemoveTrackRow(TForm1& form, int row) {
         if (index > row) --index;
         else if (index == row) index = -1;
     };
-    follow(form.CurrentEntry);
-    if (form.SelectedEntry == row)
-        form.SelectedEntry = std::min(row, last);
+    follow(form.Order.CurrentEntry);
+    if (form.Order.SelectedEntry == row)
+        form.Order.SelectedEntry = std::min(row, last);
     else
-        follow(form.SelectedEntry);
-    if (form.NowPlaying.Item) {
-        int item = *form.NowPlaying.Item;
+        follow(form.Order.SelectedEntry);
+    if (form.Playback.NowPlaying.Item) {
+        int item = *form.Playback.NowPlaying.Item;
         follow(item);
-        form.NowPlaying.Item = item >= 0 ? std::optional<int>(item) : std::nullopt;
+        form.Playback.NowPlaying.Item = item >= 0 ? std::optional<int>(item) : std::nullopt;
     }
 }
 
@@ -85,14 +85,14 @@ int TForm1::ReadCueSheet(const QString& sheetPath, PlaylistEntrySet* known) {
             for (const TListItem& item : MList.Items()) entries.Add(item.Detail);
             entriesListed = true;
         }
-        const QList<CueSegment> segments = BlockSegments(block, audioPath, duration, CueSheetNo, ordinal);
+        const QList<CueSegment> segments = BlockSegments(block, audioPath, duration, Lists.CueSheetNo, ordinal);
         QStringList added;
         TListItems& items = MList.EditItems();
         for (const CueSegment& segment : segments) {
             if (entries.IsDuplicate(segment.Detail)) continue;
             items.append({segment.Text, segment.Detail, QString(), false});
             added.append(segment.Detail);
-            PlaylistDirty = true;
+            Lists.PlaylistDirty = true;
         }
         // A block's own segments are tested only against what was there before it.
         for (const QString& detail : std::as_const(added)) entries.Add(detail);

@@ -24,8 +24,8 @@ const QString kDriveList = u"\\"_s;
 
 void TForm1::FillFolderList(const QString& folder) {
     const QString shown = folder == kDriveList ? folder : WithTrailingDelim(folder);
-    const ExcludedFolders excluded(ExcludeDirs);
-    OpenDir = shown;
+    const ExcludedFolders excluded(Scan.ExcludeDirs);
+    Scan.OpenDir = shown;
     lvFolder.BeginUpdate();
     TListItems& rows = lvFolder.EditItems();
     rows.clear();
@@ -57,16 +57,16 @@ void TForm1::FillFolderList(const QString& folder) {
 void TForm1::edFolderTyping() { btnScan.Enabled = DirectoryExists(edFolder.Text); }
 
 void TForm1::lvFolderMouseDown(TMouseButton, QPointF pos) {
-    DownPoint = pos;
-    UserPick = false;
+    Gesture.DownPoint = pos;
+    Gesture.UserPick = false;
 }
 
 void TForm1::lvFolderMouseUp(TMouseButton, QPointF pos) {
-    UserPick = QLineF(DownPoint, pos).length() < 10;
+    Gesture.UserPick = QLineF(Gesture.DownPoint, pos).length() < 10;
 }
 
 void TForm1::lvFolderChange() {
-    if (!AppRunning) return;
+    if (!App.AppRunning) return;
     if (lvFolder.EditMode()) {
         const TListItems& rows = lvFolder.Items();
         const bool all = std::all_of(rows.begin(), rows.end(), [](const TListItem& r) { return r.Checked; });
@@ -77,15 +77,15 @@ void TForm1::lvFolderChange() {
     }
     const int row = lvFolder.ItemIndex();
     if (row < 0) return;
-    if (!UserPick && Started) {
-        lvFolder.SetItemIndex(FolderIndex);  // only a tap moves the browser
+    if (!Gesture.UserPick && App.Started) {
+        lvFolder.SetItemIndex(Scan.FolderIndex);  // only a tap moves the browser
         return;
     }
-    UserPick = false;
+    Gesture.UserPick = false;
     const TListItem tapped = lvFolder.Items().at(row);
     lvFolder.SetItemIndex(0);
     if (tapped.Text != kDriveList) FillFolderList(tapped.Detail);
-    FolderIndex = lvFolder.ItemIndex();
+    Scan.FolderIndex = lvFolder.ItemIndex();
 }
 
 void TForm1::cbLockChange() {

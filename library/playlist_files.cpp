@@ -20,26 +20,26 @@ QString FolderOf(const QString& path) { return path.left(LastPathDelimiter(path)
 }  // namespace
 
 void TForm1::SavePlaylist() {
-    if (!Started || MList.Count() == 0 || PlaylistFile.isEmpty()) return;
-    if (!DirectoryExists(PlaylistDir)) CreateDirectories(PlaylistDir);
-    PlaylistDirty = false;
-    const int playingRow = NowPlaying.Item && Playing ? CurrentEntry : -1;
+    if (!App.Started || MList.Count() == 0 || Lists.PlaylistFile.isEmpty()) return;
+    if (!DirectoryExists(App.PlaylistDir)) CreateDirectories(App.PlaylistDir);
+    Lists.PlaylistDirty = false;
+    const int playingRow = Playback.NowPlaying.Item && Playback.Playing ? Order.CurrentEntry : -1;
     // Written as it is encoded, by a second thread while the next piece is
     // encoded: a long list is never held whole in memory, and a failed write
     // stops the encoding.
-    WriteFileAtomicallyPipelined(PlaylistFile, [&](PieceWriter& file) {
-        return EncodePlaylistFile(MList.Items(), Option(RowSort), playingRow, NowPlaying.Text,
-                                  PlaylistKeptAside,
+    WriteFileAtomicallyPipelined(Lists.PlaylistFile, [&](PieceWriter& file) {
+        return EncodePlaylistFile(MList.Items(), Option(RowSort), playingRow, Playback.NowPlaying.Text,
+                                  Lists.PlaylistKeptAside,
                                   [&file](QByteArray& piece) { return file.Write(piece); });
     });
 }
 
 void TForm1::LoadPlaylist() {
     FileSystemProbe probe;
-    const PlaylistLines file = PreparePlaylistLines(ReadTextLines(PlaylistFile, Services.LanguageId),
-                                                    FolderOf(PlaylistFile), probe);
-    PlaylistKeptAside = file.KeptAside;
-    if (file.Changed) PlaylistDirty = true;
+    const PlaylistLines file = PreparePlaylistLines(ReadTextLines(Lists.PlaylistFile, Services.LanguageId),
+                                                    FolderOf(Lists.PlaylistFile), probe);
+    Lists.PlaylistKeptAside = file.KeptAside;
+    if (file.Changed) Lists.PlaylistDirty = true;
 
     MList.BeginUpdate();
     TListItems& rows = MList.EditItems();
@@ -48,17 +48,17 @@ void TForm1::LoadPlaylist() {
     known.Reserve(file.Lines.size());
     QHash<int, QString> durationTexts;
     for (const PlaylistLine& line : file.Lines) {
-        if (!AppRunning) {
+        if (!App.AppRunning) {
             MList.EndUpdate();
             return;
         }
         if (EntryKindOf(line.Entry) == kEntryCueSheet) {
-            NextCueSheetNo(MList.Items(), CueSheetNo);
+            NextCueSheetNo(MList.Items(), Lists.CueSheetNo);
             ReadCueSheet(line.Entry, &known);
             continue;
         }
         if (!known.TryAdd(line.Entry)) {
-            PlaylistDirty = true;
+            Lists.PlaylistDirty = true;
             continue;
         }
         rows.append(PlaylistItem(line, &durationTexts));
@@ -66,9 +66,9 @@ void TForm1::LoadPlaylist() {
     MList.EndUpdate();
 
     if (MList.Count() == 0) {
-        PlaylistDirty = false;
+        Lists.PlaylistDirty = false;
         // Entries on a medium that is not mounted are not a reason to delete.
-        if (Started && PlaylistKeptAside.isEmpty()) {
+        if (App.Started && Lists.PlaylistKeptAside.isEmpty()) {
             ShowMessage(QStringLiteral("The file is invalid, will be deleted."));
             DropSelectedPlaylist();
         } else {
@@ -78,39 +78,39 @@ void TForm1::LoadPlaylist() {
     }
 
     const int count = MList.Count();
-    if (Playing && SelectedPlaylist == NowPlaying.ListIndex) {
-        SelectedEntry = CurrentEntry = NowPlaying.Index;
-        NowPlaying.Item = NowPlaying.Index;
-    } else if (Playing) {
+    if (Playback.Playing && Lists.SelectedPlaylist == Playback.NowPlaying.ListIndex) {
+        Order.SelectedEntry = Order.CurrentEntry = Playback.NowPlaying.Index;
+        Playback.NowPlaying.Item = Playback.NowPlaying.Index;
+    } else if (Playback.Playing) {
         if (Option(RowSort) && !file.Sorted) MListSort();
-        SelectedEntry = Option(RowRandom) ? RandomBelow(Rng, count) : 0;
+        Order.SelectedEntry = Option(RowRandom) ? RandomBelow(App.Rng, count) : 0;
     } else {
-        if (PlaylistDirty) TrackQueuePos = -1;
-        if (SelectedEntry > count - 1) {
-            SelectedEntry = count - 1;
-            TrackQueuePos = -1;
+        if (Lists.PlaylistDirty) Order.TrackQueuePos = -1;
+        if (Order.SelectedEntry > count - 1) {
+            Order.SelectedEntry = count - 1;
+            Order.TrackQueuePos = -1;
         }
-        if (TrackQueue.size() != count) TrackQueuePos = -1;
+        if (Order.TrackQueue.size() != count) Order.TrackQueuePos = -1;
         if (Option(RowSort) && !file.Sorted) MListSort();
-        if (Option(RowRandom) && TrackQueuePos == -1) {
-            if (SelectedEntry == -1) SelectedEntry = RandomBelow(Rng, count);
+        if (Option(RowRandom) && Order.TrackQueuePos == -1) {
+            if (Order.SelectedEntry == -1) Order.SelectedEntry = RandomBelow(App.Rng, count);
             NewTrackQueue();
         }
-        if (!Option(RowRandom) && SelectedEntry == -1) SelectedEntry = 0;
+        if (!Option(RowRandom) && Order.SelectedEntry == -1) Order.SelectedEntry = 0;
     }
-    MList.SetItemIndex(SelectedEntry);
-    NextCueSheetNo(MList.Items(), CueSheetNo);
-    if (PlaylistDirty) SavePlaylist();
+    MList.SetItemIndex(Order.SelectedEntry);
+    NextCueSheetNo(MList.Items(), Lists.CueSheetNo);
+    if (Lists.PlaylistDirty) SavePlaylist();
 }
 
 void TForm1::LoadPlaylistList() {
     QStringList names;
-    for (const QString& found : ListMatching(PlaylistDir, QStringLiteral("*.m3u*"))) {
-        if (!FileExists(PlaylistDir + found)) continue;
+    for (const QString& found : ListMatching(App.PlaylistDir, QStringLiteral("*.m3u*"))) {
+        if (!FileExists(App.PlaylistDir + found)) continue;
         const QString name = UniquePlaylistName(found, true);
         if (!SameText(name, found)) {
             // An older ".m3u" file: listed under its new name at once.
-            if (!MoveFile(PlaylistDir + found, PlaylistDir + name)) continue;
+            if (!MoveFile(App.PlaylistDir + found, App.PlaylistDir + name)) continue;
             names.append(name);
             continue;
         }
@@ -121,8 +121,8 @@ void TForm1::LoadPlaylistList() {
         return;
     }
 
-    const int r = RandomBelow(Rng, static_cast<int>(names.size()));
-    if (PlaylistFile.isEmpty()) PlaylistFile = PlaylistDir + names.at(r);
+    const int r = RandomBelow(App.Rng, static_cast<int>(names.size()));
+    if (Lists.PlaylistFile.isEmpty()) Lists.PlaylistFile = App.PlaylistDir + names.at(r);
 
     QString remembered;
     TListItems& rows = ListView1.EditItems();
@@ -130,8 +130,8 @@ void TForm1::LoadPlaylistList() {
     for (const QString& name : std::as_const(names)) {
         TListItem row;
         row.Text = TitleFromPath(name);
-        if (SameText(PlaylistDir + name, PlaylistFile)) remembered = row.Text;
-        const QStringList lines = ReadTextLines(PlaylistDir + name, Services.LanguageId);
+        if (SameText(App.PlaylistDir + name, Lists.PlaylistFile)) remembered = row.Text;
+        const QStringList lines = ReadTextLines(App.PlaylistDir + name, Services.LanguageId);
         if (!lines.isEmpty()) row.ButtonText = HeaderCount(lines.first());
         for (const QString& line : lines) {
             if (line.isEmpty() || line.startsWith(u'#')) continue;
@@ -147,31 +147,31 @@ void TForm1::LoadPlaylistList() {
     if (remembered.isEmpty()) remembered = TitleFromPath(names.at(r));
 
     Listview1Sort();
-    SelectedPlaylist = -1;
+    Lists.SelectedPlaylist = -1;
     for (int i = 0; i < ListView1.Count(); ++i) {
         if (ListView1.Items().at(i).Text == remembered) {
-            SelectedPlaylist = i;
+            Lists.SelectedPlaylist = i;
             break;
         }
     }
-    ListView1.SetItemIndex(SelectedPlaylist);
+    ListView1.SetItemIndex(Lists.SelectedPlaylist);
     ListView1Change();
     // Cover: let the folder cover be chosen here, once covers exist.
 
     if (Option(RowRandom)) {
-        if (ListQueue.size() == ListView1.Count()) ListQueuePos = static_cast<int>(ListQueue.indexOf(SelectedPlaylist));
-        if (ListQueuePos == -1) NewListQueue();
+        if (Order.ListQueue.size() == ListView1.Count()) Order.ListQueuePos = static_cast<int>(Order.ListQueue.indexOf(Lists.SelectedPlaylist));
+        if (Order.ListQueuePos == -1) NewListQueue();
     }
 }
 
 QString TForm1::UniquePlaylistName(const QString& name, bool convert) {
-    const bool byListText = Started && Option(RowByDirectory);
+    const bool byListText = App.Started && Option(RowByDirectory);
     return UniquePlaylistFileName(name, convert, [&](const QString& candidate) {
         if (byListText) {
             for (const TListItem& row : ListView1.Items())
                 if (row.Text == candidate) return true;
         }
-        return FileExists(PlaylistDir + candidate + kPlaylistExtension);
+        return FileExists(App.PlaylistDir + candidate + kPlaylistExtension);
     });
 }
 
@@ -182,22 +182,22 @@ void TForm1::ClearTrackList() {
     }
     // Cover: with an empty list and nothing playing, forget the cover
     // pictures here, once covers exist.
-    if (!Playing) TrackQueuePos = -1;
-    SelectedEntry = -1;
-    CurrentEntry = -1;
-    PlaylistFile.clear();
-    PlaylistKeptAside.clear();
-    CueSheetNo = 1;
+    if (!Playback.Playing) Order.TrackQueuePos = -1;
+    Order.SelectedEntry = -1;
+    Order.CurrentEntry = -1;
+    Lists.PlaylistFile.clear();
+    Lists.PlaylistKeptAside.clear();
+    Lists.CueSheetNo = 1;
 }
 
 void TForm1::ListView1Change() {
-    if (!AppRunning) return;
+    if (!App.AppRunning) return;
     if (ListView1.EditMode()) {
         MirrorAllDelBox(ListView1);
         return;
     }
     const int selected = ListView1.ItemIndex();
-    if (MList.Count() >= 1 && selected == SelectedPlaylist) {
+    if (MList.Count() >= 1 && selected == Lists.SelectedPlaylist) {
         if (ListView1.Visible && ListView1.Tag == 0) {
             ListView1.Visible = false;
             MList.Visible = true;
@@ -207,34 +207,34 @@ void TForm1::ListView1Change() {
     }
     ListView1.Tag = 0;
     if (selected < 0) return;
-    if (Started && !UserPick) {
+    if (App.Started && !Gesture.UserPick) {
         ListView1.Tag = 1;
-        ListView1.SetItemIndex(SelectedPlaylist);
+        ListView1.SetItemIndex(Lists.SelectedPlaylist);
         return;
     }
 
-    UserPick = false;
-    if (PlaylistDirty) SavePlaylist();
-    SelectedPlaylist = selected;
-    CueSheetNo = 1;
-    if (Playing) NowPlaying.Item.reset();
+    Gesture.UserPick = false;
+    if (Lists.PlaylistDirty) SavePlaylist();
+    Lists.SelectedPlaylist = selected;
+    Lists.CueSheetNo = 1;
+    if (Playback.Playing) Playback.NowPlaying.Item.reset();
 
     const QString rowText = ListView1.Items().at(selected).Text;
-    const QString file = PlaylistDir + rowText + kPlaylistExtension;
+    const QString file = App.PlaylistDir + rowText + kPlaylistExtension;
     if (!FileExists(file)) {
         DropSelectedPlaylist();
         return;
     }
-    if (Playing && NowPlaying.ListIndex == -1) {
-        Playing = false;
+    if (Playback.Playing && Playback.NowPlaying.ListIndex == -1) {
+        Playback.Playing = false;
         StopPlayback();
         btnPlay.Text = QStringLiteral("PLAY");
     }
-    if (!(Started && TitleFromPath(PlaylistFile) == rowText)) {
-        if (Started) ClearTrackList();
-        PlaylistFile = file;
+    if (!(App.Started && TitleFromPath(Lists.PlaylistFile) == rowText)) {
+        if (App.Started) ClearTrackList();
+        Lists.PlaylistFile = file;
         LoadPlaylist();
-        if (Started && MList.Count() > 0) {
+        if (App.Started && MList.Count() > 0) {
             // Cover: ListCoverFiles(true) when nothing plays, once covers exist.
             if (ListView1.Visible) {
                 ListView1.Visible = false;
@@ -242,44 +242,44 @@ void TForm1::ListView1Change() {
             }
         }
     }
-    if (TrackActive && NowPlaying.ListIndex == -1 && MList.Count() > 0) PlayEntry();
+    if (Playback.TrackActive && Playback.NowPlaying.ListIndex == -1 && MList.Count() > 0) PlayEntry();
 }
 
 void TForm1::DropSelectedPlaylist() {
-    const int removed = SelectedPlaylist;
+    const int removed = Lists.SelectedPlaylist;
     if (removed < 0 || removed >= ListView1.Count()) return;
     int keep = -1;
-    if (Playing && NowPlaying.ListIndex != removed) keep = NowPlaying.ListIndex;
+    if (Playback.Playing && Playback.NowPlaying.ListIndex != removed) keep = Playback.NowPlaying.ListIndex;
 
-    DeleteFile(PlaylistDir + ListView1.Items().at(removed).Text + kPlaylistExtension);
-    PlaylistFile.clear();
-    if (Playing && keep == -1) {
-        NowPlaying.ListIndex = -1;
-        Playing = false;
+    DeleteFile(App.PlaylistDir + ListView1.Items().at(removed).Text + kPlaylistExtension);
+    Lists.PlaylistFile.clear();
+    if (Playback.Playing && keep == -1) {
+        Playback.NowPlaying.ListIndex = -1;
+        Playback.Playing = false;
         StopPlayback();
         btnPlay.Text = QStringLiteral("PLAY");
-        NowPlaying.Item.reset();
+        Playback.NowPlaying.Item.reset();
     }
     ClearTrackList();
     ListView1.BeginUpdate();
     ListView1.EditItems().removeAt(removed);
     ListView1.EndUpdate();
     if (keep > removed) --keep;
-    PlaylistDirty = false;
+    Lists.PlaylistDirty = false;
     if (Option(RowRandom)) NewListQueue();
 
     const int remaining = ListView1.Count();
     if (remaining > 0) {
         int next = keep;
         if (keep >= 0) {
-            NowPlaying.ListIndex = keep;
+            Playback.NowPlaying.ListIndex = keep;
         } else {
             next = removed == remaining ? removed - 1 : removed;
         }
         ListView1.SetItemIndex(next);
-        UserPick = true;
+        Gesture.UserPick = true;
         ListView1Change();
-    } else if (TrackActive) {
+    } else if (Playback.TrackActive) {
         ResetTitle();
     }
     if (MList.Visible || remaining == 0) LeaveEditMode();

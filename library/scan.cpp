@@ -10,7 +10,7 @@
 #include "app/main_form.h"
 #include "library/folder_scan.h"
 #include "library/playlist_file.h"
-#include "library/scan_workers.h"
+#include "library/scan_worker.h"
 #include "library/track_entry.h"
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
@@ -26,11 +26,6 @@ namespace {
 
 const QString kSearchIcon = u"searchtoolbutton"_s;
 
-// A scan worker hands its folders over once it holds this many folders or
-// files, or this many milliseconds after its last hand-over.
-constexpr qsizetype kHandOverFolders = 32;
-constexpr qsizetype kHandOverFiles = 512;
-constexpr qint64 kHandOverMs = 50;
 // One hand-over holds the user-interface thread no longer than this: the
 // folders left over cross in the next one (on a slow disk each folder
 // playlist is costly).
@@ -70,12 +65,12 @@ bool WriteScanPlaylist(const QString& path, const QStringList& lines) {
 // The playlist list's index for folder playlists, built again when it is
 // stale. Row texts count as taken names once the window has started, as in
 // UniquePlaylistName.
-ScanWorkers::PlaylistIndex& FolderPlaylists(ScanWorkers::PlaylistIndex& index, const TListView& lists,
+ScanState::PlaylistIndex& FolderPlaylists(ScanState::PlaylistIndex& index, const TListView& lists,
                                             const QString& playlistDir, bool rowTextsTaken) {
     if (index.valid && index.itemsSerial == lists.ItemsSerial() && index.playlistDir == playlistDir &&
         index.rowTextsTaken == rowTextsTaken)
         return index;
-    index = ScanWorkers::PlaylistIndex();
+    index = ScanState::PlaylistIndex();
     index.valid = true;
     index.itemsSerial = lists.ItemsSerial();
     index.playlistDir = playlistDir;
@@ -93,7 +88,7 @@ ScanWorkers::PlaylistIndex& FolderPlaylists(ScanWorkers::PlaylistIndex& index, c
 // names ("CD1", "Disc 2"), so each name resumes at the number it reached last
 // (names only become taken while the index lives) rather than trying every
 // number again, and every name found taken is remembered.
-QString UniqueFolderPlaylistName(ScanWorkers::PlaylistIndex& index, const QString& name) {
+QString UniqueFolderPlaylistName(ScanState::PlaylistIndex& index, const QString& name) {
     int& number = index.nextNumber[name];
     for (number = std::max(number, 1);; ++number) {
         const QString candidate = number == 1 ? name : name + QString::number(number);
@@ -105,7 +100,7 @@ QString UniqueFolderPlaylistName(ScanWorkers::PlaylistIndex& index, const QStrin
 
 // The track list's entries for the duplicate test, listed again only when
 // something other than the filing changed the list.
-PlaylistEntrySet& FilingEntries(ScanWorkers::FilingIndex& index, const TListView& list) {
+PlaylistEntrySet& FilingEntries(ScanState::FilingIndex& index, const TListView& list) {
     if (!index.valid || index.itemsSerial != list.ItemsSerial()) {
         index.entries = PlaylistEntrySet();
         for (const TListItem& item : list.Items()) index.entries.Add(item.Detail);
@@ -119,101 +114,60 @@ PlaylistEntrySet& FilingEntries(ScanWorkers::FilingIndex& index, const TListView
 bool TForm1::Scanning() const { return btnGestureHint.Visible && btnGestureHint.StyleLookup == kSearchIcon; }
 
 void TForm1::UpdateScanCaption() {
-    const QString stopText = ChineseUI ? u"停止扫描"_s : u"Stop scanning"_s;
-    ListBox1.SetRowText(RowScan, Scanning() ? stopText : OptionRowText(RowScan, ChineseUI));
+    const QString stopText = App.ChineseUI ? u"停止扫描"_s : u"Stop scanning"_s;
+    ListBox1.SetRowText(RowScan, Scanning() ? stopText : OptionRowText(RowScan, App.ChineseUI));
 }
 
 void TForm1::StopScanning() {
     btnGestureHint.Visible = false;
-    if (Scans) Scans->RequestStop();
+    Scan.Workers->RequestStop();
     UpdateScanCaption();
 }
 
 void TForm1::WaitForScans() {
-    if (Scans) Scans->WaitAll();
+    Scan.Workers->WaitAll();
 }
 
 void TForm1::AddFolder(const QString& folder) {
-    if (!Scans) Scans = std::make_shared<ScanWorkers>(Ui);
-    ++Scans->Walking;
-    // The worker walks with copies taken now: it reads nothing of the window.
-    Dispatcher& ui = Ui;
-    Scans->Start([this, &ui, closing = Scans->ClosingFlag(), root = folder, media = MediaPatterns(MediaFilter),
-                  excluded = ExcludedFolders(ExcludeDirs)](const std::atomic<bool>& stop) {
-        // Runs `step` on the user-interface thread and waits; once the window
-        // is going the step is left out. False when the dispatcher closed.
-        auto handOver = [&](const std::function<void()>& step) {
-            return ui.Synchronize([&] {
-                if (!closing->load()) step();
-            });
-        };
-
-        int baseline = 0;
-        const bool started = handOver([&] {
-            baseline = MList.Count();
-            // Names and files may have changed since the last scan.
-            Scans->Playlists.valid = false;
-            btnGestureHint.StyleLookup = kSearchIcon;
-            btnGestureHint.Visible = true;
-            UpdateScanCaption();
-            ListView1.BeginUpdate();
-            MList.BeginUpdate();
-        });
-        if (!started) return;
-
-        // Folders found but not handed over yet. Crossing threads costs more
-        // than filing a folder, so several folders cross in one hand-over, each
-        // still filed by its own AddFoundFiles, in walk order.
-        QList<QStringList> pending;
-        qsizetype pendingFiles = 0;
-        QElapsedTimer sinceHandOver;
-        sinceHandOver.start();
-        auto filePending = [&] {
-            bool filed = true;
-            qsizetype next = 0;
-            while (filed && next < pending.size()) {
-                filed = false;
-                handOver([&] {
-                    // Whoever hid the indicator asked every scan to stop.
-                    if (!btnGestureHint.Visible) Scans->RequestStop();
-                    QElapsedTimer busy;
-                    busy.start();
-                    do {
-                        filed = AddFoundFiles(pending.at(next++));
-                    } while (filed && next < pending.size() && busy.elapsed() < kFilingBudgetMs);
-                });
-            }
-            pending.clear();
-            pendingFiles = 0;
-            sinceHandOver.restart();
-            return filed;
-        };
-        bool walked = WalkFolderTree(root, media, excluded, stop, [&](const QStringList& files) {
-            pending.append(files);
-            pendingFiles += files.size();
-            const bool due = pending.size() >= kHandOverFolders || pendingFiles >= kHandOverFiles ||
-                             sinceHandOver.elapsed() >= kHandOverMs;
-            return !due || filePending();
-        });
-        if (walked && !pending.isEmpty()) walked = filePending();
-
-        handOver([&] {
-            --Scans->Walking;
-            if (std::exchange(Scans->FolderPlaylistsPending, false)) Listview1Sort();
-            ListView1.EndUpdate();
-            MList.EndUpdate();
-        });
-        if (walked) handOver([&] { EndScan(baseline); });
-    });
+    ++Scan.Walking;
+    ScanJob job{folder, MediaPatterns(App.MediaFilter), ExcludedFolders(Scan.ExcludeDirs), Scan.Closing, &Ui, {}};
+    job.Steps.Begin = [this] {
+        // Names and files may have changed since the last scan.
+        Scan.FolderLists.valid = false;
+        btnGestureHint.StyleLookup = kSearchIcon;
+        btnGestureHint.Visible = true;
+        UpdateScanCaption();
+        ListView1.BeginUpdate();
+        MList.BeginUpdate();
+        return MList.Count();
+    };
+    job.Steps.FileFolders = [this](const QList<QStringList>& batch, qsizetype& next) {
+        // Whoever hid the indicator asked every scan to stop.
+        if (!btnGestureHint.Visible) Scan.Workers->RequestStop();
+        QElapsedTimer busy;
+        busy.start();
+        bool filed = true;
+        do {
+            filed = AddFoundFiles(batch.at(next++));
+        } while (filed && next < batch.size() && busy.elapsed() < kFilingBudgetMs);
+        return filed;
+    };
+    job.Steps.Finish = [this] {
+        --Scan.Walking;
+        if (std::exchange(Scan.FolderPlaylistsPending, false)) Listview1Sort();
+        ListView1.EndUpdate();
+        MList.EndUpdate();
+    };
+    job.Steps.End = [this](int baseline) { EndScan(baseline); };
+    Scan.Workers->Start([job = std::move(job)](const std::atomic<bool>& stop) { RunScanWorker(job, stop); });
 }
 
 bool TForm1::AddFoundFiles(const QStringList& files) {
     if (files.isEmpty()) return true;
-    if (!Scans) Scans = std::make_shared<ScanWorkers>(Ui);
-    if (SelectedPlaylist < 0 || SelectedPlaylist >= ListView1.Count()) {
+    if (Lists.SelectedPlaylist < 0 || Lists.SelectedPlaylist >= ListView1.Count()) {
         ListView1.EditItems().append({u"Newlist"_s, QString(), QString(), false});
-        SelectedPlaylist = ListView1.Count() - 1;
-        ListView1.SetItemIndex(SelectedPlaylist);
+        Lists.SelectedPlaylist = ListView1.Count() - 1;
+        ListView1.SetItemIndex(Lists.SelectedPlaylist);
     }
     const QString folder = files.first().left(LastPathDelimiter(files.first()) + 1);
     const QString fileCount = QString::number(files.size());
@@ -221,8 +175,8 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
     // "By directory": a folder becomes a playlist file of its own, unless the
     // track list is empty or already holds the playlist of this folder.
     if (Option(RowByDirectory) && MList.Count() > 0 &&
-        !SameText(ListView1.Items().at(SelectedPlaylist).Detail, folder)) {
-        ScanWorkers::PlaylistIndex& index = FolderPlaylists(Scans->Playlists, ListView1, PlaylistDir, Started);
+        !SameText(ListView1.Items().at(Lists.SelectedPlaylist).Detail, folder)) {
+        ScanState::PlaylistIndex& index = FolderPlaylists(Scan.FolderLists, ListView1, App.PlaylistDir, App.Started);
         const QString folderKey = FoldCase(folder);
         const QList<int> rows = index.rowsByFolder.value(folderKey);
         // Every playlist of this folder shows the new count; the last one's file is replaced.
@@ -230,11 +184,11 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
         if (!rows.isEmpty()) {
             TListItems& lists = ListView1.EditItems();
             for (int row : rows) lists[row].ButtonText = fileCount;
-            target = PlaylistDir + lists.at(rows.last()).Text + u".m3u8"_s;
+            target = App.PlaylistDir + lists.at(rows.last()).Text + u".m3u8"_s;
         }
         const bool newPlaylist = target.isEmpty();
-        if (newPlaylist) target = PlaylistDir + UniqueFolderPlaylistName(index, FolderPlaylistName(folder));
-        if (!index.folderMade) index.folderMade = CreateDirectories(PlaylistDir);
+        if (newPlaylist) target = App.PlaylistDir + UniqueFolderPlaylistName(index, FolderPlaylistName(folder));
+        if (!index.folderMade) index.folderMade = CreateDirectories(App.PlaylistDir);
         // A playlist whose file could not be written is not listed.
         const bool written = WriteScanPlaylist(target, QStringList{u"#EXTM3U "_s + fileCount} + files);
         if (written && newPlaylist) {
@@ -245,10 +199,10 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
         }
         index.itemsSerial = ListView1.ItemsSerial();
         if (!written) return true;
-        ListQueuePos = -1;
+        Order.ListQueuePos = -1;
         // Inside a scan the rows are not shown until the bracket closes: sort then.
         if (ListView1.Updating())
-            Scans->FolderPlaylistsPending = true;
+            Scan.FolderPlaylistsPending = true;
         else
             Listview1Sort();
         return true;
@@ -256,12 +210,12 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
 
     // Into the track list.
     const bool wasEmpty = MList.Count() == 0;
-    ScanWorkers::FilingIndex& index = Scans->Filing;
+    ScanState::FilingIndex& index = Scan.Filing;
     PlaylistEntrySet& known = FilingEntries(index, MList);
     int added = 0;
     bool aborted = false;
     for (const QString& file : files) {
-        if (!AppRunning) {
+        if (!App.AppRunning) {
             aborted = true;
             break;
         }
@@ -269,7 +223,7 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
             const int segments = ReadCueSheet(file, &known);
             if (segments > 0) {
                 added += segments;
-                ++CueSheetNo;
+                ++Lists.CueSheetNo;
             }
         } else if (known.TryAdd(file)) {
             MList.EditItems().append({file.mid(LastPathDelimiter(file) + 1), file, QString(), false});
@@ -283,43 +237,43 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
     if (wasEmpty) {
         // The playlist the scan started takes its name from the scanned folder.
         const QString base =
-            Option(RowByDirectory) ? FolderPlaylistName(folder) : ListView1.Items().at(SelectedPlaylist).Text;
-        PlaylistFile = PlaylistDir + UniquePlaylistName(base, false);
-        TListItem& playlist = ListView1.EditItems()[SelectedPlaylist];
-        playlist.Text = TitleFromPath(PlaylistFile);
+            Option(RowByDirectory) ? FolderPlaylistName(folder) : ListView1.Items().at(Lists.SelectedPlaylist).Text;
+        Lists.PlaylistFile = App.PlaylistDir + UniquePlaylistName(base, false);
+        TListItem& playlist = ListView1.EditItems()[Lists.SelectedPlaylist];
+        playlist.Text = TitleFromPath(Lists.PlaylistFile);
         playlist.Detail = EntryFolder(MList.Items().first().Detail);
-        ListQueuePos = -1;
+        Order.ListQueuePos = -1;
         Listview1Sort();
     }
-    if (Playing && NowPlaying.Item) CurrentEntry = *NowPlaying.Item;
-    ListView1.EditItems()[SelectedPlaylist].ButtonText = QString::number(MList.Count());
-    PlaylistDirty = true;
+    if (Playback.Playing && Playback.NowPlaying.Item) Order.CurrentEntry = *Playback.NowPlaying.Item;
+    ListView1.EditItems()[Lists.SelectedPlaylist].ButtonText = QString::number(MList.Count());
+    Lists.PlaylistDirty = true;
     return true;
 }
 
 void TForm1::EndScan(int baseline) {
     // With several folders scanned at once the indicator stays until the last
     // of them ends.
-    if (!Scans || Scans->Walking <= 0) {
+    if (Scan.Walking <= 0) {
         btnGestureHint.Visible = false;
         UpdateScanCaption();
     }
     if (MList.Count() == 0) MList.Visible = false;
     // The window is closing: file nothing more, start nothing.
-    if (!AppRunning || MList.Count() <= baseline) return;
+    if (!App.AppRunning || MList.Count() <= baseline) return;
 
-    TrackQueuePos = -1;
+    Order.TrackQueuePos = -1;
     if (Option(RowSort)) MListSort();
-    if (SelectedEntry == -1) {
-        SelectedEntry = Option(RowRandom) ? RandomBelow(Rng, MList.Count()) : 0;
-        MList.SetItemIndex(SelectedEntry);
+    if (Order.SelectedEntry == -1) {
+        Order.SelectedEntry = Option(RowRandom) ? RandomBelow(App.Rng, MList.Count()) : 0;
+        MList.SetItemIndex(Order.SelectedEntry);
         btnPlay.Text = u"PLAY"_s;
     } else if (MList.ItemIndex() >= 0) {
-        SelectedEntry = MList.ItemIndex();
+        Order.SelectedEntry = MList.ItemIndex();
     }
     if (Option(RowRandom)) NewTrackQueue();
     SavePlaylist();
-    if (!Playing && Option(RowAutoPlay)) PlaySelected();
+    if (!Playback.Playing && Option(RowAutoPlay)) PlaySelected();
 }
 
 }  // namespace lirra

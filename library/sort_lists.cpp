@@ -38,49 +38,49 @@ QStringList RowTexts(const TListView& list) {
 
 void TForm1::Listview1Sort() {
     if (!Option(RowSort) || ListView1.Count() < 2) return;
-    const int selected = SelectedPlaylist;
-    const bool queued = ListQueuePos >= 0;
+    const int selected = Lists.SelectedPlaylist;
+    const bool queued = Order.ListQueuePos >= 0;
 
     const QList<qsizetype> newIndexOf = SortRows(ListView1, RowTexts(ListView1));
 
     if (selected != -1) {
-        SelectedPlaylist = Moved(newIndexOf, selected);
-        ListView1.SetItemIndex(SelectedPlaylist);
+        Lists.SelectedPlaylist = Moved(newIndexOf, selected);
+        ListView1.SetItemIndex(Lists.SelectedPlaylist);
     }
-    if (NowPlaying.ListIndex != -1) NowPlaying.ListIndex = Moved(newIndexOf, NowPlaying.ListIndex);
+    if (Playback.NowPlaying.ListIndex != -1) Playback.NowPlaying.ListIndex = Moved(newIndexOf, Playback.NowPlaying.ListIndex);
     if (queued) {
-        if (selected != -1) FollowMovedItem(ListQueue, selected, SelectedPlaylist);
-    } else if (Started && Option(RowRandom)) {
+        if (selected != -1) FollowMovedItem(Order.ListQueue, selected, Lists.SelectedPlaylist);
+    } else if (App.Started && Option(RowRandom)) {
         NewListQueue();
     }
 }
 
 void TForm1::MListSort() {
     if (!Option(RowSort) || MList.Count() < 2) return;
-    const int selected = SelectedEntry;
-    const bool followQueue = NowPlaying.Item && TrackQueuePos >= 0 && selected != -1;
-    const bool followPlaying = NowPlaying.Item && CurrentEntry >= 0;
+    const int selected = Order.SelectedEntry;
+    const bool followQueue = Playback.NowPlaying.Item && Order.TrackQueuePos >= 0 && selected != -1;
+    const bool followPlaying = Playback.NowPlaying.Item && Order.CurrentEntry >= 0;
 
     // The playing row shows its lyric line; it sorts by its title.
     QStringList texts = RowTexts(MList);
-    if (NowPlaying.Item && *NowPlaying.Item >= 0 && *NowPlaying.Item < texts.size())
-        texts[*NowPlaying.Item] = NowPlaying.Text;
+    if (Playback.NowPlaying.Item && *Playback.NowPlaying.Item >= 0 && *Playback.NowPlaying.Item < texts.size())
+        texts[*Playback.NowPlaying.Item] = Playback.NowPlaying.Text;
 
     const QList<qsizetype> newIndexOf = SortRows(MList, texts);
 
     if (selected != -1) {
-        SelectedEntry = Moved(newIndexOf, selected);
-        MList.SetItemIndex(SelectedEntry);
+        Order.SelectedEntry = Moved(newIndexOf, selected);
+        MList.SetItemIndex(Order.SelectedEntry);
     }
-    if (NowPlaying.Item) {
-        const int playingRow = Moved(newIndexOf, *NowPlaying.Item);
-        NowPlaying.Item = playingRow >= 0 ? std::optional<int>(playingRow) : std::nullopt;
+    if (Playback.NowPlaying.Item) {
+        const int playingRow = Moved(newIndexOf, *Playback.NowPlaying.Item);
+        Playback.NowPlaying.Item = playingRow >= 0 ? std::optional<int>(playingRow) : std::nullopt;
         // The playing entry's own row, not the selection, which may be another.
-        if (Playing) NowPlaying.Index = playingRow;
-        if (followPlaying) CurrentEntry = playingRow;
+        if (Playback.Playing) Playback.NowPlaying.Index = playingRow;
+        if (followPlaying) Order.CurrentEntry = playingRow;
     }
-    if (followQueue) FollowMovedItem(TrackQueue, selected, SelectedEntry);
-    PlaylistDirty = true;
+    if (followQueue) FollowMovedItem(Order.TrackQueue, selected, Order.SelectedEntry);
+    Lists.PlaylistDirty = true;
 }
 
 }  // namespace lirra

@@ -1,9 +1,8 @@
-// Tags and embedded pictures of an audio file, read through TagLib.
+// Tags and embedded pictures of an audio file: the window's view of a tag
+// reader, injected through its services.
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
-#include <QList>
 #include <QString>
 
 namespace lirra {
@@ -12,29 +11,25 @@ namespace lirra {
 // Used on the user-interface thread only.
 class TagReader {
 public:
+    virtual ~TagReader() = default;
+
     // Reads the tags and pictures of the audio file at `path`. Returns whether
     // the file had any tag; an unreadable or untagged file clears the reader.
-    bool Load(const QString& path);
-    void Clear();
+    virtual bool Load(const QString& path) = 0;
+    virtual void Clear() = 0;
 
-    bool Loaded() const { return loaded_; }
+    virtual bool Loaded() const = 0;
 
     // A tag's text by field name: "ARTIST", "TITLE", "ALBUM", "TRACK",
     // "TRACKNUMBER", "GENRE", "YEAR", "LYRICS", "LYRICIST" (any case). Several
     // values of one field are joined by "; ". An absent field reads as "".
-    QString Tag(const QString& field) const;
+    virtual QString Tag(const QString& field) const = 0;
 
     // Embedded pictures of every tag of the file.
-    int PictureCount() const { return pictureCount_; }
+    virtual int PictureCount() const = 0;
     // The bytes of the front cover when the format marks one, else of the
     // first picture; empty without pictures.
-    QByteArray FirstPicture() const { return firstPicture_; }
-
-private:
-    bool loaded_ = false;
-    QHash<QString, QString> fields_;  // TagLib property name -> joined values
-    int pictureCount_ = 0;
-    QByteArray firstPicture_;
+    virtual QByteArray FirstPicture() const = 0;
 };
 
 }  // namespace lirra

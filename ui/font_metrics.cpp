@@ -4,8 +4,6 @@
 
 #include <QFontMetricsF>
 
-#include "app/main_form.h"
-
 namespace lirra {
 
 std::function<QSizeF(const QString&, double)> FontTextMeasurer(const QFont& font) {
@@ -26,15 +24,6 @@ int RoundHalfEven(double value) {
     double result = down;
     if (fraction > 0.5 || (fraction == 0.5 && std::fmod(down, 2.0) != 0.0)) result = down + 1;
     return static_cast<int>(result);
-}
-
-void TForm1::MeasureFonts() {
-    if (!Services.MeasureText) return;
-    TextHeight = RoundHalfEven(Services.MeasureText(QStringLiteral("Lirra"), 1.2).height());
-    LineHeight = RoundHalfEven(TextHeight * 1.25);
-    LinePad = (LineHeight - TextHeight) / 2;
-    TimeWidth = RoundHalfEven(Services.MeasureText(QStringLiteral("200:00"), 1.0).width()) + 8;
-    NumberWidth = RoundHalfEven(Services.MeasureText(QStringLiteral("0002"), 1.0).width()) + 8;
 }
 
 }  // namespace lirra

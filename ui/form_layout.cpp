@@ -1,5 +1,6 @@
 // The layout rule that runs on every change of the client size.
 #include "app/main_form.h"
+#include "ui/font_metrics.h"
 
 namespace lirra {
 
@@ -89,6 +90,15 @@ void TForm1::ReselectList() {
     list->SetItemIndex(row);
     list->ScrollToSelected();
     list->Repaint();
+}
+
+void TForm1::MeasureFonts() {
+    if (!Services.MeasureText) return;
+    Layout.TextHeight = RoundHalfEven(Services.MeasureText(QStringLiteral("Lirra"), 1.2).height());
+    Layout.LineHeight = RoundHalfEven(Layout.TextHeight * 1.25);
+    Layout.LinePad = (Layout.LineHeight - Layout.TextHeight) / 2;
+    Layout.TimeWidth = RoundHalfEven(Services.MeasureText(QStringLiteral("200:00"), 1.0).width()) + 8;
+    Layout.NumberWidth = RoundHalfEven(Services.MeasureText(QStringLiteral("0002"), 1.0).width()) + 8;
 }
 
 }  // namespace lirra

@@ -18,8 +18,8 @@ void TForm1::MListPaintRow(const TListView& Sender, TListCanvas& Canvas, int Row
     const TRowPaintStyle style{
         .Kind = &Sender == &MList ? ListKind::Tracks : ListKind::Playlists,
         .EditMode = Sender.EditMode(),
-        .NumberWidth = NumberWidth,
-        .TimeWidth = TimeWidth,
+        .NumberWidth = Layout.NumberWidth,
+        .TimeWidth = Layout.TimeWidth,
         .TextColor = Canvas.TextColor,
         .FillColor = Canvas.FillColor,
         .TextWidth = Canvas.TextWidth,
@@ -47,24 +47,24 @@ void TForm1::MListUpdateObjects(const TListView&, TListRowText& Item) {
 }
 
 void TForm1::ListView1MouseDown(TMouseButton, QPointF Pos) {
-    DownPoint = Pos;
-    UserPick = false;
+    Gesture.DownPoint = Pos;
+    Gesture.UserPick = false;
     // The tag swallows the change that re-selecting the loaded playlist after
     // an undo would report; a selection set by the program reports none, so
     // a new press must not find it still set (the next tap on the loaded
     // playlist would not switch pages).
     ListView1.Tag = 0;
-    DownInLowerHalf = Pos.y() + ListView1.Bounds.Y > Window.ClientHeight / 2.0;
+    Gesture.DownInLowerHalf = Pos.y() + ListView1.Bounds.Y > Window.ClientHeight / 2.0;
 }
 
 void TForm1::MListMouseDown(TMouseButton, QPointF Pos) {
-    DownPoint = Pos;
-    UserPick = false;
-    DownInLowerHalf = Pos.y() + MList.Bounds.Y > Window.ClientHeight / 2.0;
+    Gesture.DownPoint = Pos;
+    Gesture.UserPick = false;
+    Gesture.DownInLowerHalf = Pos.y() + MList.Bounds.Y > Window.ClientHeight / 2.0;
 }
 
 void TForm1::MListMouseUp(TMouseButton, QPointF Pos) {
-    if (QLineF(DownPoint, Pos).length() < kTapDistance) UserPick = true;
+    if (QLineF(Gesture.DownPoint, Pos).length() < kTapDistance) Gesture.UserPick = true;
 }
 
 }  // namespace lirra

@@ -20,18 +20,18 @@ void TForm1::CloseMenu() {
 
 void TForm1::RestorePlayingRowText() {
     // The lyrics view writes lyric lines into the playing row.
-    if (!NowPlaying.Item || CurrentEntry < 0 || CurrentEntry >= MList.Count()) return;
-    MList.EditItems()[CurrentEntry].Text = NowPlaying.Text;
+    if (!Playback.NowPlaying.Item || Order.CurrentEntry < 0 || Order.CurrentEntry >= MList.Count()) return;
+    MList.EditItems()[Order.CurrentEntry].Text = Playback.NowPlaying.Text;
 }
 
 void TForm1::ListBox1MouseDown(TMouseButton, QPointF Pos) {
-    DownPoint = Pos;
-    UserPick = false;
+    Gesture.DownPoint = Pos;
+    Gesture.UserPick = false;
 }
 
 void TForm1::ListBox1MouseUp(TMouseButton, QPointF Pos) {
-    if (QLineF(DownPoint, Pos).length() >= kTapDistance) return;  // a scroll
-    UserPick = true;
+    if (QLineF(Gesture.DownPoint, Pos).length() >= kTapDistance) return;  // a scroll
+    Gesture.UserPick = true;
     // Option rows toggle on a tap anywhere on them; commands and "Timer" run
     // on the selection change that follows.
     const int row = ListBox1.RowAt(Pos);
@@ -39,15 +39,15 @@ void TForm1::ListBox1MouseUp(TMouseButton, QPointF Pos) {
 }
 
 void TForm1::ListBox1Change() {
-    if (!UserPick) {
-        ListBox1.SetItemIndex(MenuRow);  // a drag does not move the selection
+    if (!Gesture.UserPick) {
+        ListBox1.SetItemIndex(Gesture.MenuRow);  // a drag does not move the selection
         return;
     }
-    UserPick = false;
-    MenuRow = ListBox1.ItemIndex();
-    if (MenuRow >= RowExit && MenuRow <= RowScan) {
-        RunMenuCommand(MenuRow);
-    } else if (MenuRow == RowTimer) {
+    Gesture.UserPick = false;
+    Gesture.MenuRow = ListBox1.ItemIndex();
+    if (Gesture.MenuRow >= RowExit && Gesture.MenuRow <= RowScan) {
+        RunMenuCommand(Gesture.MenuRow);
+    } else if (Gesture.MenuRow == RowTimer) {
         OpenTimerPage();
     }
 }
@@ -55,9 +55,9 @@ void TForm1::ListBox1Change() {
 void TForm1::ListBox1ChangeCheck() {
     // Marks set while the menu is hidden (start-up, next and previous) are
     // the program's own.
-    if (!Started || !ListBox1.Visible) return;
+    if (!App.Started || !ListBox1.Visible) return;
     int row = 0;
-    while (row < OptionRowCount && ListBox1.IsRowChecked(row) == OptionFlags[static_cast<size_t>(row)]) ++row;
+    while (row < OptionRowCount && ListBox1.IsRowChecked(row) == App.OptionFlags[static_cast<size_t>(row)]) ++row;
     const bool on = ListBox1.IsRowChecked(row);
     // Marks set below run this handler again, nested, before it returns.
     switch (row) {
@@ -86,9 +86,9 @@ void TForm1::ListBox1ChangeCheck() {
             break;
         case RowShowLrc:
             if (!on) {
-                LrcLoaded = false;
-                LrcLine = -1;
-                LrcShownLine = -1;
+                Lyrics.LrcLoaded = false;
+                Lyrics.LrcLine = -1;
+                Lyrics.LrcShownLine = -1;
                 RestorePlayingRowText();
             }
             // Lyrics: ReloadLyrics when switched on without lyrics, once
@@ -147,14 +147,14 @@ void TForm1::RunMenuCommand(int row) {
 }
 
 void TForm1::SelectLyricsCandidate() {
-    if (!TrackActive) return;
+    if (!Playback.TrackActive) return;
     if (Option(RowDownloadLrc) && Option(RowShowLrc)) {
         CloseMenu();
-        if (LrcLoaded) {
+        if (Lyrics.LrcLoaded) {
             RestorePlayingRowText();
-            ++LrcNo;
+            ++Lyrics.LrcNo;
         }
-        LrcLoaded = true;
+        Lyrics.LrcLoaded = true;
         // Lyrics: LoadLyrics with reset, once lyrics loading exists.
         return;
     }

@@ -93,13 +93,13 @@ void TForm1::LeaveEditMode() {
     btnDelete.Visible = false;
     TrackBar1.Visible = true;
     // Switching edit mode cleared both selections.
-    ListView1.SetItemIndex(SelectedPlaylist);
-    MList.SetItemIndex(SelectedEntry);
+    ListView1.SetItemIndex(Lists.SelectedPlaylist);
+    MList.SetItemIndex(Order.SelectedEntry);
 }
 
 void TForm1::ReadMenuChecks() {
     for (int row = 0; row < OptionRowCount; ++row) {
-        OptionFlags[static_cast<size_t>(row)] = ListBox1.IsRowChecked(row);
+        App.OptionFlags[static_cast<size_t>(row)] = ListBox1.IsRowChecked(row);
     }
 }
 
@@ -124,13 +124,13 @@ void TForm1::btnMenuClick() {
     }
     ListBox1.Visible = !ListBox1.Visible;
     if (ListBox1.Visible) {
-        MenuRow = -1;
+        Gesture.MenuRow = -1;
         ListBox1.SetItemIndex(-1);
         ReadMenuChecks();
         lbTitle.Text = lbTitle.TagString;
         lvBackground.Visible = true;
         lbLRC.Visible = false;
-    } else if (Playing && lbLRC.Tag == 1) {
+    } else if (Playback.Playing && lbLRC.Tag == 1) {
         ShowLyricsPage();
     }
 }

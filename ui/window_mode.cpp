@@ -20,9 +20,9 @@ void TForm1::ApplyWindowMode() {
     }
     // Back to the rectangle of start-up, not one the user moved to later.
     Window.Frameless = false;
-    Window.Left = NormalBounds.Left;
-    Window.Top = NormalBounds.Top;
-    SetClientSize(NormalBounds.Width(), NormalBounds.Height());
+    Window.Left = App.NormalBounds.Left;
+    Window.Top = App.NormalBounds.Top;
+    SetClientSize(App.NormalBounds.Width(), App.NormalBounds.Height());
 }
 
 }  // namespace lirra

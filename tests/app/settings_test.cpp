@@ -18,16 +18,16 @@ TEST(Settings, EveryOptionAndStateSurvivesARestart) {
         for (int row = RowByDirectory; row <= RowNotification; ++row) {
             form.ListBox1.SetRowChecked(row, !OptionRows[static_cast<size_t>(row)].CheckedWithoutFile);
         }
-        form.OpenDir = music;
-        form.ExcludeDirs = QStringLiteral("/a/;/b/;");
+        form.Scan.OpenDir = music;
+        form.Scan.ExcludeDirs = QStringLiteral("/a/;/b/;");
         form.cbLock.SetChecked(true);
-        form.NowPlaying.ListIndex = form.ListView1.Items()[0].Text == u"Rock" ? 0 : 1;
+        form.Playback.NowPlaying.ListIndex = form.ListView1.Items()[0].Text == u"Rock" ? 0 : 1;
         form.MList.EditItems() = TListItems(5);
-        form.TrackQueue = {3, 1, 4, 0, 2};
-        form.TrackQueuePos = 2;
-        form.ListQueue = {1, 0};
-        form.ListQueuePos = 0;
-        form.ShownPosition = 1234;
+        form.Order.TrackQueue = {3, 1, 4, 0, 2};
+        form.Order.TrackQueuePos = 2;
+        form.Order.ListQueue = {1, 0};
+        form.Order.ListQueuePos = 0;
+        form.Playback.ShownPosition = 1234;
         form.btnTime.ShowHint = true;
         form.tbMinute.Tag = 45;
         form.lbLRC.Tag = 1;
@@ -39,15 +39,15 @@ TEST(Settings, EveryOptionAndStateSurvivesARestart) {
     for (int row = RowByDirectory; row <= RowNotification; ++row) {
         EXPECT_EQ(form.Option(row), !OptionRows[static_cast<size_t>(row)].CheckedWithoutFile) << row;
     }
-    EXPECT_EQ(form.OpenDir, music);
-    EXPECT_EQ(form.ExcludeDirs, QStringLiteral("/a/;/b/;"));
+    EXPECT_EQ(form.Scan.OpenDir, music);
+    EXPECT_EQ(form.Scan.ExcludeDirs, QStringLiteral("/a/;/b/;"));
     EXPECT_EQ(form.cbLock.Tag, 1);
-    EXPECT_EQ(form.PlaylistFile, f.folder.playlistDir() + QStringLiteral("Rock.m3u8"));
-    EXPECT_EQ(form.ListQueue, (QList<qint32>{1, 0}));
-    EXPECT_EQ(form.TrackQueue, (QList<qint32>{3, 1, 4, 0, 2}));
-    EXPECT_EQ(form.TrackQueuePos, 2);
-    EXPECT_EQ(form.SelectedEntry, 4);
-    EXPECT_EQ(form.StartOffset, 0) << "Save position is now off";
+    EXPECT_EQ(form.Lists.PlaylistFile, f.folder.playlistDir() + QStringLiteral("Rock.m3u8"));
+    EXPECT_EQ(form.Order.ListQueue, (QList<qint32>{1, 0}));
+    EXPECT_EQ(form.Order.TrackQueue, (QList<qint32>{3, 1, 4, 0, 2}));
+    EXPECT_EQ(form.Order.TrackQueuePos, 2);
+    EXPECT_EQ(form.Order.SelectedEntry, 4);
+    EXPECT_EQ(form.Playback.StartOffset, 0) << "Save position is now off";
     EXPECT_TRUE(form.btnTime.ShowHint);
     EXPECT_EQ(form.tbMinute.Tag, 45);
     EXPECT_EQ(form.lbLRC.Tag, 1);
@@ -56,7 +56,7 @@ TEST(Settings, EveryOptionAndStateSurvivesARestart) {
     // The whole start-up keeps the queue, which matches the restored playlist.
     TForm1& started = f.Start();
     EXPECT_EQ(started.MList.Count(), 5);
-    EXPECT_EQ(started.TrackQueue, (QList<qint32>{3, 1, 4, 0, 2}));
+    EXPECT_EQ(started.Order.TrackQueue, (QList<qint32>{3, 1, 4, 0, 2}));
     EXPECT_TRUE(started.cbLock.IsChecked());
 }
 
@@ -64,10 +64,10 @@ TEST(Settings, PositionIsRestoredWhenSavePositionIsOn) {
     WindowFixture f;
     {
         TForm1& form = f.StartAndActivate();
-        form.ShownPosition = 777;
+        form.Playback.ShownPosition = 777;
         form.Close();
     }
-    EXPECT_EQ(f.Start().StartOffset, 777);
+    EXPECT_EQ(f.Start().Playback.StartOffset, 777);
 }
 
 TEST(Settings, WindowRectangleAndStateSurviveARestart) {
@@ -80,9 +80,9 @@ TEST(Settings, WindowRectangleAndStateSurviveARestart) {
         form.Close();
     }
     TForm1& form = f.Start();
-    EXPECT_FALSE(form.CenterWindow);
+    EXPECT_FALSE(form.App.CenterWindow);
     EXPECT_EQ(form.Window.ClientRect(), QRect(10, 20, 500, 600));
-    EXPECT_EQ(form.NormalBounds, (TBoundsRect{10, 20, 510, 620}));
+    EXPECT_EQ(form.App.NormalBounds, (TBoundsRect{10, 20, 510, 620}));
     EXPECT_FLOAT_EQ(form.MList.Bounds.Width, 500);  // laid out for the restored size
     EXPECT_EQ(form.Window.State, TWindowState::Normal);
 
@@ -135,8 +135,8 @@ TEST(Settings, TrackQueueCasesOfLastSong) {
         if (c.playQueue != nullptr) lines << QStringLiteral("play_queue=") + QLatin1String(c.playQueue);
         f.WriteSettings(lines);
         const TForm1& form = f.LoadSettingsOnly();
-        EXPECT_EQ(form.TrackQueuePos, c.queuePos) << c.lastSong << " " << (c.playQueue ? c.playQueue : "-");
-        EXPECT_EQ(form.SelectedEntry, c.selected) << c.lastSong << " " << (c.playQueue ? c.playQueue : "-");
+        EXPECT_EQ(form.Order.TrackQueuePos, c.queuePos) << c.lastSong << " " << (c.playQueue ? c.playQueue : "-");
+        EXPECT_EQ(form.Order.SelectedEntry, c.selected) << c.lastSong << " " << (c.playQueue ? c.playQueue : "-");
     }
 }
 
@@ -146,10 +146,10 @@ TEST(Settings, QueuesAndLastSongNeedAnExistingPlaylist) {
                      QStringLiteral("last_song=1"), QStringLiteral("play_queue=4,5"),
                      QStringLiteral("list_queue=1,0")});
     const TForm1& form = f.LoadSettingsOnly();
-    EXPECT_TRUE(form.PlaylistFile.isEmpty());
-    EXPECT_TRUE(form.TrackQueue.isEmpty());
-    EXPECT_TRUE(form.ListQueue.isEmpty());
-    EXPECT_EQ(form.SelectedEntry, -1);
+    EXPECT_TRUE(form.Lists.PlaylistFile.isEmpty());
+    EXPECT_TRUE(form.Order.TrackQueue.isEmpty());
+    EXPECT_TRUE(form.Order.ListQueue.isEmpty());
+    EXPECT_EQ(form.Order.SelectedEntry, -1);
     EXPECT_TRUE(form.Option(RowRandom));
 }
 
@@ -214,8 +214,8 @@ TEST(Settings, PlacementIsClampedToTheWorkAreaAndAppliedOnlyWhenOnScreen) {
         f.WriteSettings(c.lines);
         const TForm1& form = f.Start();
         EXPECT_EQ(form.Window.ClientRect(), c.expected) << c.lines.join(u' ').toStdString();
-        EXPECT_EQ(form.CenterWindow, c.centred);
-        EXPECT_EQ(form.NormalBounds.Width(), c.expected.width());
+        EXPECT_EQ(form.App.CenterWindow, c.centred);
+        EXPECT_EQ(form.App.NormalBounds.Width(), c.expected.width());
     }
 }
 

@@ -22,7 +22,7 @@ TEST(Startup, FirstRunWithEmptyLibraryShowsIdleStateAndWritesSettings) {
     TForm1& form = f.StartAndActivate();
     EXPECT_TRUE(f.messages.isEmpty());
     EXPECT_EQ(CheckedRows(form), (QList<int>{5, 10, 11, 13, 15}));
-    EXPECT_TRUE(form.Started);
+    EXPECT_TRUE(form.App.Started);
     EXPECT_EQ(form.lbTitle.Text, QStringLiteral("lirra"));
     EXPECT_EQ(form.btnPlay.Text, QStringLiteral("SCAN"));
     EXPECT_TRUE(form.lvBackground.Visible);
@@ -32,12 +32,12 @@ TEST(Startup, FirstRunWithEmptyLibraryShowsIdleStateAndWritesSettings) {
     // Centred on the 1366 x 768 screen.
     EXPECT_EQ(form.Window.Left, (1366 - 360) / 2);
     EXPECT_EQ(form.Window.Top, (768 - 560) / 2);
-    EXPECT_EQ(form.NormalBounds, (TBoundsRect{503, 104, 863, 664}));
-    EXPECT_EQ(form.OpenDir, QStringLiteral("\\"));
+    EXPECT_EQ(form.App.NormalBounds, (TBoundsRect{503, 104, 863, 664}));
+    EXPECT_EQ(form.Scan.OpenDir, QStringLiteral("\\"));
 
     form.Close();
     EXPECT_TRUE(form.Closed());
-    EXPECT_FALSE(form.AppRunning);
+    EXPECT_FALSE(form.App.AppRunning);
     QFile file(f.folder.iniPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(2) == QByteArray("\xFF\xFE", 2)) << "a new settings file is UTF-16LE with BOM";
@@ -60,7 +60,7 @@ TEST(Startup, LanguageChoosesTheCaptions) {
     for (const auto& c : cases) {
         WindowFixture f(EngineScript::Works, c.language);
         const TForm1& form = f.Start();
-        EXPECT_EQ(form.ChineseUI, c.chinese) << c.language;
+        EXPECT_EQ(form.App.ChineseUI, c.chinese) << c.language;
         EXPECT_EQ(form.cbExclude.Text, c.chinese ? QStringLiteral("排除") : QStringLiteral("EXCLUDE"));
         EXPECT_EQ(form.btnScan.Text, c.chinese ? QStringLiteral("扫描") : QStringLiteral("SCAN"));
         EXPECT_EQ(form.ListBox1.Row(RowSwitchPlaylist).Text,
@@ -86,11 +86,11 @@ TEST(Startup, FailedAudioStartTellsOnceClosesAtActivationAndKeepsSettings) {
         f.folder.writeFile(QStringLiteral("lirra.ini"), userSettings);
         TForm1& form = f.Start();
         EXPECT_EQ(f.messages, QStringList{QString::fromUtf16(c.message)});
-        EXPECT_FALSE(form.AudioReady);
+        EXPECT_FALSE(form.App.AudioReady);
         form.FormShow();
         form.FormActivate();
         EXPECT_TRUE(form.Closed()) << "closes itself at its first activation";
-        EXPECT_FALSE(form.Started);
+        EXPECT_FALSE(form.App.Started);
         EXPECT_EQ(f.messages.size(), 1);
         QFile file(f.folder.iniPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -106,7 +106,7 @@ TEST(Startup, UnwritableSettingsFileIsReportedOnceAndTheCloseGoesOn) {
     ASSERT_EQ(f.messages.size(), 1);
     EXPECT_EQ(f.messages[0], QStringLiteral("Unable to write to ") + f.folder.iniPath());
     EXPECT_TRUE(form.Closed());
-    EXPECT_FALSE(form.Started);
+    EXPECT_FALSE(form.App.Started);
 }
 
 TEST(Startup, TheClosePathRunsOnce) {
@@ -123,10 +123,10 @@ TEST(Startup, LaterActivationKeepsStateAndDeactivationClearsActive) {
     WindowFixture f;
     TForm1& form = f.StartAndActivate();
     form.FormDeactivate();
-    EXPECT_FALSE(form.FormActive);
+    EXPECT_FALSE(form.App.FormActive);
     form.FormActivate();
-    EXPECT_TRUE(form.FormActive);
-    EXPECT_TRUE(form.Started);
+    EXPECT_TRUE(form.App.FormActive);
+    EXPECT_TRUE(form.App.Started);
     EXPECT_EQ(form.btnPlay.Text, QStringLiteral("SCAN"));
 }
 
@@ -142,11 +142,11 @@ TEST(Startup, FontMeasurementsRoundHalvesToEven) {
     const TForm1& form = f.Start();
     // The fixture measures 8 px per character and 16 px high, times the scale:
     // "Lirra" at 1.2 is 19.2 high.
-    EXPECT_EQ(form.TextHeight, 19);
-    EXPECT_EQ(form.LineHeight, 24);  // 23.75
-    EXPECT_EQ(form.LinePad, 2);      // (24 - 19) / 2, remainder dropped
-    EXPECT_EQ(form.TimeWidth, 48 + 8);
-    EXPECT_EQ(form.NumberWidth, 32 + 8);
+    EXPECT_EQ(form.Layout.TextHeight, 19);
+    EXPECT_EQ(form.Layout.LineHeight, 24);  // 23.75
+    EXPECT_EQ(form.Layout.LinePad, 2);      // (24 - 19) / 2, remainder dropped
+    EXPECT_EQ(form.Layout.TimeWidth, 48 + 8);
+    EXPECT_EQ(form.Layout.NumberWidth, 32 + 8);
 }
 
 }  // namespace

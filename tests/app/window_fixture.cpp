@@ -2,6 +2,8 @@
 
 #include <QSizeF>
 
+#include "platform/taglib_tag_reader.h"
+
 namespace lirra::test {
 
 namespace {
@@ -21,6 +23,7 @@ FormServices TestFormServices(const QString& exeDir, AudioLibrary& audio, Dispat
         .Audio = audio,
         .Ui = ui,
         .Time = clock,
+        .MakeTagReader = [] { return std::make_unique<TagLibTagReader>(); },
         .LanguageId = languageId,
         .ShowMessage = [&messages](const QString& text) { messages.append(text); },
         .WorkArea = [&workArea] { return workArea; },
@@ -68,8 +71,8 @@ TForm1& WindowFixture::StartAndActivate() {
 
 TForm1& WindowFixture::LoadSettingsOnly() {
     NewForm();
-    form_->ExeDir = folder.path();
-    form_->PlaylistDir = folder.playlistDir();
+    form_->App.ExeDir = folder.path();
+    form_->App.PlaylistDir = folder.playlistDir();
     form_->LoadSettings();
     return *form_;
 }

@@ -40,14 +40,14 @@ class Monitor : public ::testing::Test {
 protected:
     TForm1& StartPlaying(const QStringList& entries) {
         TForm1& f = fx.StartWithPlaylist(entries);
-        f.SelectedEntry = 0;
+        f.Order.SelectedEntry = 0;
         f.PlaySelected();
         return f;
     }
     // The lyrics as the lyrics loader leaves them; it restarts the monitor.
     void SetLyrics(const QList<int>& times, const QStringList& texts) {
-        fx.form().LrcTimes = times;
-        fx.form().LrcTexts = texts;
+        fx.form().Lyrics.LrcTimes = times;
+        fx.form().Lyrics.LrcTexts = texts;
         fx.form().PlayTimer();
     }
     QString RowAt(int t) {
@@ -66,7 +66,7 @@ TEST_F(Monitor, PlayingRowShowsTheCurrentLyricLine) {
     EXPECT_EQ(RowAt(15), QStringLiteral("one.."));
     EXPECT_EQ(RowAt(25), QStringLiteral("two.."));
     EXPECT_EQ(RowAt(35), QStringLiteral("three."));
-    EXPECT_EQ(f.LrcLine, 2);
+    EXPECT_EQ(f.Lyrics.LrcLine, 2);
     // The row gets its title back when the entry stops, and the file keeps it.
     f.btnNext.Click();
     EXPECT_EQ(f.MList.Items().at(0).Text, QStringLiteral("a.mp3"));
@@ -87,15 +87,15 @@ TEST_F(Monitor, LyricsViewScrollsForwardAndJumpsBack) {
     TForm1& f = StartPlaying({a});
     f.MList.Visible = false;
     f.lbLRC.Visible = true;
-    f.LineHeight = 30;
+    f.Layout.LineHeight = 30;
     SetLyrics({10, 20, 30}, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     const std::uint64_t paintsBefore = f.lbLRC.PaintSerial();
 
     scripted::SetPosition(15);
     std::vector<int> offsets;
     ASSERT_TRUE(fx.PumpUntil([&] {
-        if (offsets.empty() || offsets.back() != f.LrcScroll) offsets.push_back(f.LrcScroll);
-        return f.LrcShownLine == 0;
+        if (offsets.empty() || offsets.back() != f.Lyrics.LrcScroll) offsets.push_back(f.Lyrics.LrcScroll);
+        return f.Lyrics.LrcShownLine == 0;
     }));
     EXPECT_EQ(offsets, (std::vector<int>{0, 39, 20, 0}));
     EXPECT_EQ(f.MList.Items().at(0).Text, QStringLiteral("a.mp3")) << "the row is not shown";
@@ -103,11 +103,11 @@ TEST_F(Monitor, LyricsViewScrollsForwardAndJumpsBack) {
     EXPECT_GT(f.lbLRC.PaintSerial(), paintsBefore);
 
     scripted::SetPosition(25);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.LrcShownLine == 1; }));
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Lyrics.LrcShownLine == 1; }));
     scripted::SetPosition(5);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.LrcLine == -1; }));
-    EXPECT_EQ(f.LrcShownLine, -1);
-    EXPECT_EQ(f.LrcScroll, 0);
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Lyrics.LrcLine == -1; }));
+    EXPECT_EQ(f.Lyrics.LrcShownLine, -1);
+    EXPECT_EQ(f.Lyrics.LrcScroll, 0);
 }
 
 TEST_F(Monitor, InactiveWindowKeepsTheSeekBarButFollowsThePosition) {
@@ -115,7 +115,7 @@ TEST_F(Monitor, InactiveWindowKeepsTheSeekBarButFollowsThePosition) {
     TForm1& f = StartPlaying({a});
     f.FormDeactivate();
     scripted::SetPosition(123);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.ShownPosition == 123; }, 3000));
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playback.ShownPosition == 123; }, 3000));
     EXPECT_EQ(f.TrackBar1.Value(), 0);
     f.FormActivate();
     scripted::SetPosition(140);
@@ -130,9 +130,9 @@ TEST_F(Monitor, PauseStopsUpdatesUntilResumed) {
     ASSERT_EQ(f.btnPlay.Tag, 1);
     scripted::SetPosition(77);
     fx.Pump(1300);
-    EXPECT_EQ(f.ShownPosition, 0);
+    EXPECT_EQ(f.Playback.ShownPosition, 0);
     f.btnPlay.Click();
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.ShownPosition == 77; }, 3000));
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playback.ShownPosition == 77; }, 3000));
 }
 
 TEST_F(Monitor, EndOfFileAndEndOfSegmentStartTheNextEntry) {
@@ -140,13 +140,13 @@ TEST_F(Monitor, EndOfFileAndEndOfSegmentStartTheNextEntry) {
     const QString live = fx.AddTrack(QStringLiteral("live.flac"), 900);
     TForm1& f = StartPlaying({a, live + QStringLiteral("|0|50"), live + QStringLiteral("|50|900")});
     scripted::StopStream();
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.CurrentEntry == 1 && f.Playing; }));
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Order.CurrentEntry == 1 && f.Playback.Playing; }));
     // The segment's stream goes on; passing the segment's end is its end.
     scripted::SetPosition(50);
     fx.Pump(300);
-    EXPECT_EQ(f.CurrentEntry, 1);
+    EXPECT_EQ(f.Order.CurrentEntry, 1);
     scripted::SetPosition(51);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.CurrentEntry == 2 && f.Playing; }));
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Order.CurrentEntry == 2 && f.Playback.Playing; }));
     EXPECT_EQ(scripted::Position(), 51);
     EXPECT_EQ(scripted::OpenStreams(), 1);
 }

@@ -297,7 +297,7 @@ void PlaybackFixture::Pump(int ms) {
 }
 
 void PlaybackFixture::Tap(TListView& list, int row) {
-    form_->UserPick = true;
+    form_->Gesture.UserPick = true;
     list.SelectByUser(row);
 }
 

@@ -16,7 +16,7 @@ protected:
     }
     double PositionSeconds() {
         TForm1& f = fx.form();
-        return f.Audio.BASS_ChannelBytes2Seconds(f.Channel, f.Audio.BASS_ChannelGetPosition(f.Channel, BASS_POS_BYTE));
+        return f.Audio.BASS_ChannelBytes2Seconds(f.Playback.Channel, f.Audio.BASS_ChannelGetPosition(f.Playback.Channel, BASS_POS_BYTE));
     }
     PlaybackFixture fx{Engine::Real};
 };
@@ -26,16 +26,16 @@ TEST_F(RealEngine, PlaylistPlaysThroughAndStopsAtItsEnd) {
     for (const char* name : {"1.wav", "2.wav", "3.wav"}) lines.append(fx.AddTrack(QLatin1String(name), 0.6));
     fx.WritePlaylist(QStringLiteral("three.m3u8"), lines);
     TForm1& f = fx.Start();  // auto play
-    ASSERT_TRUE(f.Playing);
-    QList<int> played = {f.CurrentEntry};
+    ASSERT_TRUE(f.Playback.Playing);
+    QList<int> played = {f.Order.CurrentEntry};
     ASSERT_TRUE(fx.PumpUntil(
         [&] {
-            if (f.Playing && played.last() != f.CurrentEntry) played.append(f.CurrentEntry);
-            return !f.Playing;
+            if (f.Playback.Playing && played.last() != f.Order.CurrentEntry) played.append(f.Order.CurrentEntry);
+            return !f.Playback.Playing;
         },
         10000));
     EXPECT_EQ(played, (QList<int>{0, 1, 2}));
-    EXPECT_EQ(f.SelectedEntry, 0);
+    EXPECT_EQ(f.Order.SelectedEntry, 0);
     EXPECT_EQ(f.lbTitle.Text, QStringLiteral("lirra"));
     EXPECT_TRUE(fx.messages.isEmpty());
     // Durations learned while playing were saved with the playlist.
@@ -52,20 +52,20 @@ TEST_F(RealEngine, SegmentEndsAtItsEndTimeWhileTheStreamGoesOn) {
                       QStringLiteral("#EXTINF:0,0102 Band - Two"), live + QStringLiteral("|8|20")});
     fx.WriteSettings({QStringLiteral("sort=0")});
     TForm1& f = fx.Start();
-    ASSERT_TRUE(f.Playing);
+    ASSERT_TRUE(f.Playback.Playing);
     EXPECT_EQ(f.TrackBar1.Max, 8);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playing && f.CurrentEntry == 1; }, 5000));
-    EXPECT_EQ(f.StartOffset, 9);
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playback.Playing && f.Order.CurrentEntry == 1; }, 5000));
+    EXPECT_EQ(f.Playback.StartOffset, 9);
     EXPECT_GE(PositionSeconds(), 0.85);
     EXPECT_EQ(f.TrackBar1.Max, 20 - 9);
-    ASSERT_TRUE(fx.PumpUntil([&] { return !f.Playing; }, 5000));
+    ASSERT_TRUE(fx.PumpUntil([&] { return !f.Playback.Playing; }, 5000));
 }
 
 TEST_F(RealEngine, SeekPauseResumeAndRestart) {
     const QString a = fx.AddTrack(QStringLiteral("a.wav"), 6.0);
     fx.WritePlaylist(QStringLiteral("a.m3u8"), {a});
     TForm1& f = fx.Start();
-    ASSERT_TRUE(f.Playing);
+    ASSERT_TRUE(f.Playback.Playing);
     fx.Pump(300);
     f.btnPlay.Click();
     ASSERT_EQ(f.btnPlay.Tag, 1);
@@ -81,11 +81,11 @@ TEST_F(RealEngine, SeekPauseResumeAndRestart) {
     EXPECT_LT(PositionSeconds(), 4.0);
 
     ASSERT_TRUE(fx.PumpUntil([&] { return f.TrackBar1.Value() >= 31; }, 3000));
-    f.UserPick = true;
+    f.Gesture.UserPick = true;
     f.MListChange();  // a tap on the playing row
     fx.Pump(200);
     EXPECT_LT(PositionSeconds(), 1.0);
-    EXPECT_TRUE(f.Playing);
+    EXPECT_TRUE(f.Playback.Playing);
 }
 
 TEST_F(RealEngine, ClosingAndStartingAgainResumesEntryPositionAndCycle) {
@@ -97,26 +97,26 @@ TEST_F(RealEngine, ClosingAndStartingAgainResumesEntryPositionAndCycle) {
     }
     fx.WriteSettings({QStringLiteral("random=1")});
     TForm1& f = fx.Start();
-    ASSERT_TRUE(f.Playing);
+    ASSERT_TRUE(f.Playback.Playing);
     f.btnNext.Click();
     f.TrackBar1.SetValue(25);
-    const int entry = f.CurrentEntry;
-    const int list = f.SelectedPlaylist;
-    const QList<qint32> tracks = f.TrackQueue;
-    const int slot = f.TrackQueuePos;
-    const QList<qint32> lists = f.ListQueue;
+    const int entry = f.Order.CurrentEntry;
+    const int list = f.Lists.SelectedPlaylist;
+    const QList<qint32> tracks = f.Order.TrackQueue;
+    const int slot = f.Order.TrackQueuePos;
+    const QList<qint32> lists = f.Order.ListQueue;
     ASSERT_EQ(slot, 1);
     ASSERT_EQ(lists.size(), 3);
     fx.Pump(200);
     fx.Close();
 
     TForm1& again = fx.Start();
-    ASSERT_TRUE(again.Playing);
-    EXPECT_EQ(again.SelectedPlaylist, list);
-    EXPECT_EQ(again.CurrentEntry, entry);
-    EXPECT_EQ(again.TrackQueue, tracks);
-    EXPECT_EQ(again.TrackQueuePos, slot);
-    EXPECT_EQ(again.ListQueue, lists);
+    ASSERT_TRUE(again.Playback.Playing);
+    EXPECT_EQ(again.Lists.SelectedPlaylist, list);
+    EXPECT_EQ(again.Order.CurrentEntry, entry);
+    EXPECT_EQ(again.Order.TrackQueue, tracks);
+    EXPECT_EQ(again.Order.TrackQueuePos, slot);
+    EXPECT_EQ(again.Order.ListQueue, lists);
     EXPECT_GE(PositionSeconds(), 2.4);
     EXPECT_LT(PositionSeconds(), 3.5);
 }
@@ -137,26 +137,26 @@ TEST_F(RealEngine, DamagedAndVanishingFilesAreReportedOrSkipped) {
 
     for (int row : {0, 1}) {
         fx.messages.clear();
-        f.SelectedEntry = row;
+        f.Order.SelectedEntry = row;
         f.PlaySelected();
-        EXPECT_FALSE(f.Playing) << row;
+        EXPECT_FALSE(f.Playback.Playing) << row;
         EXPECT_EQ(fx.messages, QStringList{QStringLiteral("Invalid or unsupported stream file.")}) << row;
-        EXPECT_EQ(f.Channel, 0u);
+        EXPECT_EQ(f.Playback.Channel, 0u);
     }
     // A truncated file plays what it has, then the next entry follows.
     fx.messages.clear();
-    f.SelectedEntry = 2;
+    f.Order.SelectedEntry = 2;
     f.PlaySelected();
-    ASSERT_TRUE(f.Playing);
+    ASSERT_TRUE(f.Playback.Playing);
     EXPECT_TRUE(fx.messages.isEmpty());
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playing && f.CurrentEntry == 3; }, 5000));
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playback.Playing && f.Order.CurrentEntry == 3; }, 5000));
     // A file deleted while it plays: its stream ends and the next one starts.
-    f.SelectedEntry = 3;
+    f.Order.SelectedEntry = 3;
     f.PlaySelected();
-    ASSERT_TRUE(f.Playing);
+    ASSERT_TRUE(f.Playback.Playing);
     ASSERT_TRUE(QFile::remove(first));
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playing && f.CurrentEntry == 4; }, 5000));
-    ASSERT_TRUE(fx.PumpUntil([&] { return !f.Playing; }, 5000));
+    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playback.Playing && f.Order.CurrentEntry == 4; }, 5000));
+    ASSERT_TRUE(fx.PumpUntil([&] { return !f.Playback.Playing; }, 5000));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class Playback : public ::testing::Test {
 protected:
     TForm1& StartWith(const QStringList& entries) { return fx.StartWithPlaylist(entries); }
     void PlayRow(int row) {
-        fx.form().SelectedEntry = row;
+        fx.form().Order.SelectedEntry = row;
         fx.form().PlaySelected();
     }
     PlaybackFixture fx;
@@ -38,20 +38,20 @@ TEST_F(Playback, TitleFallsBackToTheEntryName) {
     TForm1& f = StartWith(entries);
     for (int i = 0; i < 2; ++i) {
         PlayRow(i);
-        ASSERT_TRUE(f.Playing);
-        EXPECT_EQ(f.TrackArtist, cases[i].artist);
-        EXPECT_EQ(f.TrackTitle, cases[i].title);
+        ASSERT_TRUE(f.Playback.Playing);
+        EXPECT_EQ(f.Playback.TrackArtist, cases[i].artist);
+        EXPECT_EQ(f.Playback.TrackTitle, cases[i].title);
         EXPECT_EQ(f.lbTitle.TagString, cases[i].shown);
         EXPECT_EQ(f.lbTitle.Text, cases[i].shown);
     }
     EXPECT_EQ(f.btnPlay.Text, QStringLiteral("PAUS"));
-    EXPECT_TRUE(f.TrackActive);
+    EXPECT_TRUE(f.Playback.TrackActive);
     EXPECT_TRUE(f.lbAutoStop.Enabled);
-    EXPECT_EQ(f.CurrentEntry, 1);
+    EXPECT_EQ(f.Order.CurrentEntry, 1);
     EXPECT_EQ(scripted::OpenStreams(), 1) << "the previous stream was freed";
     // The duration learned from the stream is kept in the row and saved.
     EXPECT_EQ(f.MList.Items().at(0).ButtonText, QStringLiteral("0:20"));
-    EXPECT_TRUE(f.PlaylistDirty);
+    EXPECT_TRUE(f.Lists.PlaylistDirty);
 }
 
 TEST_F(Playback, TagsGiveSafeLowerCaseNamesAndTheStreamItsFormat) {
@@ -68,14 +68,14 @@ TEST_F(Playback, TagsGiveSafeLowerCaseNamesAndTheStreamItsFormat) {
     }
     TForm1& f = StartWith({path});
     PlayRow(0);
-    EXPECT_EQ(f.StreamInfo.Artist, QStringLiteral("acdc"));
-    EXPECT_EQ(f.StreamInfo.Title, QStringLiteral("t.n.t live"));
-    EXPECT_EQ(f.StreamInfo.Album, QStringLiteral("Élan"));
-    EXPECT_EQ(f.StreamInfo.Year, QStringLiteral("1975"));
-    EXPECT_EQ(f.StreamInfo.Freq, QStringLiteral("44100"));
+    EXPECT_EQ(f.Playback.StreamInfo.Artist, QStringLiteral("acdc"));
+    EXPECT_EQ(f.Playback.StreamInfo.Title, QStringLiteral("t.n.t live"));
+    EXPECT_EQ(f.Playback.StreamInfo.Album, QStringLiteral("Élan"));
+    EXPECT_EQ(f.Playback.StreamInfo.Year, QStringLiteral("1975"));
+    EXPECT_EQ(f.Playback.StreamInfo.Freq, QStringLiteral("44100"));
     // 10 s of stream in a file of QFile(path).size() bytes.
     const auto kbps = static_cast<int>(static_cast<double>(QFile(path).size()) / 1250 + 0.5);
-    EXPECT_EQ(f.StreamInfo.BitRate, QString::number(kbps) + u'K');
+    EXPECT_EQ(f.Playback.StreamInfo.BitRate, QString::number(kbps) + u'K');
     EXPECT_EQ(f.lbTitle.TagString, QStringLiteral("acdc - t.n.t live - Élan"));
 }
 
@@ -85,14 +85,14 @@ TEST_F(Playback, SegmentsStartAtTheirOffsetAndSpanTheirLength) {
                            QStringLiteral("#EXTINF:0,0102 Band - Song"), live + QStringLiteral("|1200|2400*Live"),
                            QStringLiteral("#EXTINF:0,0103 Band - Rest"), live + QStringLiteral("|2400")});
     PlayRow(0);
-    EXPECT_EQ(f.StartOffset, 0);
+    EXPECT_EQ(f.Playback.StartOffset, 0);
     EXPECT_EQ(f.TrackBar1.Max, 1200);
     EXPECT_EQ(scripted::Position(), 0);
-    EXPECT_EQ(f.TrackArtist, QStringLiteral("Band"));
-    EXPECT_EQ(f.TrackAlbum, QStringLiteral("live"));
+    EXPECT_EQ(f.Playback.TrackArtist, QStringLiteral("Band"));
+    EXPECT_EQ(f.Playback.TrackAlbum, QStringLiteral("live"));
 
     PlayRow(1);
-    EXPECT_EQ(f.StartOffset, 1201);
+    EXPECT_EQ(f.Playback.StartOffset, 1201);
     EXPECT_EQ(f.TrackBar1.Max, 2400 - 1201);
     EXPECT_EQ(scripted::Position(), 1201);
     EXPECT_EQ(f.lbTitle.TagString, QStringLiteral("Band - Song - live"));
@@ -100,8 +100,8 @@ TEST_F(Playback, SegmentsStartAtTheirOffsetAndSpanTheirLength) {
 
     // Without an end the segment plays as the whole file.
     PlayRow(2);
-    EXPECT_EQ(f.CurrentKind, 0);
-    EXPECT_EQ(f.StartOffset, 0);
+    EXPECT_EQ(f.Playback.CurrentKind, 0);
+    EXPECT_EQ(f.Playback.StartOffset, 0);
     EXPECT_EQ(scripted::Position(), 0);
     EXPECT_EQ(f.TrackBar1.Max, 60000);
 }
@@ -111,13 +111,13 @@ TEST_F(Playback, SavedPositionIsUsedByTheFirstStreamOnly) {
     const QString tiny = fx.AddTrack(QStringLiteral("tiny.mp3"), 0);
     scripted::AddFileBytes(tiny, 4);  // shorter than a tenth of a second
     TForm1& f = StartWith({a, tiny});
-    f.StartOffset = 300;
+    f.Playback.StartOffset = 300;
     PlayRow(0);
     EXPECT_EQ(scripted::Position(), 300);
     PlayRow(1);
     EXPECT_EQ(scripted::Position(), 0);
     EXPECT_EQ(f.TrackBar1.Max, 1);
-    EXPECT_TRUE(f.StreamInfo.BitRate.isEmpty() || f.StreamInfo.BitRate.endsWith(u'K'));
+    EXPECT_TRUE(f.Playback.StreamInfo.BitRate.isEmpty() || f.Playback.StreamInfo.BitRate.endsWith(u'K'));
 }
 
 TEST_F(Playback, FailuresAreReportedAndLeaveNothingOpen) {
@@ -128,19 +128,19 @@ TEST_F(Playback, FailuresAreReportedAndLeaveNothingOpen) {
     TForm1& f = StartWith({good, unplayable, undecodable});
 
     PlayRow(0);
-    ASSERT_TRUE(f.Playing);
+    ASSERT_TRUE(f.Playback.Playing);
     PlayRow(1);
     EXPECT_EQ(fx.messages.value(0), QStringLiteral("Error playing stream!"));
-    EXPECT_FALSE(f.Playing);
-    EXPECT_FALSE(f.TrackActive);
+    EXPECT_FALSE(f.Playback.Playing);
+    EXPECT_FALSE(f.Playback.TrackActive);
     EXPECT_EQ(f.lbTitle.Text, QStringLiteral("lirra"));
-    EXPECT_EQ(f.Channel, 0u);
+    EXPECT_EQ(f.Playback.Channel, 0u);
     EXPECT_EQ(scripted::OpenStreams(), 0);
 
     PlayRow(2);
     EXPECT_EQ(fx.messages.value(1), QStringLiteral("Invalid or unsupported stream file."));
-    EXPECT_FALSE(f.Playing);
-    EXPECT_EQ(f.StreamError, 0);
+    EXPECT_FALSE(f.Playback.Playing);
+    EXPECT_EQ(f.Playback.StreamError, 0);
     EXPECT_EQ(scripted::OpenStreams(), 0);
 }
 
@@ -148,26 +148,26 @@ TEST_F(Playback, PauseResumeAndSeekWhilePausedResumes) {
     const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 900);
     TForm1& f = StartWith({a});
     f.btnPlay.Click();  // plays the selected entry
-    ASSERT_TRUE(f.Playing);
+    ASSERT_TRUE(f.Playback.Playing);
     f.btnPlay.Click();
     EXPECT_TRUE(scripted::Paused());
     EXPECT_EQ(f.btnPlay.Tag, 1);
     EXPECT_EQ(f.btnPlay.Text, QStringLiteral("PLAY"));
-    EXPECT_TRUE(f.PlaybackPaused);
+    EXPECT_TRUE(f.Playback.PlaybackPaused);
 
     f.TrackBar1.SetValue(450);
     EXPECT_EQ(scripted::Position(), 450);
-    EXPECT_EQ(f.ShownPosition, 450);
+    EXPECT_EQ(f.Playback.ShownPosition, 450);
     EXPECT_FALSE(scripted::Paused());
     EXPECT_EQ(f.btnPlay.Text, QStringLiteral("PAUS"));
-    EXPECT_FALSE(f.PlaybackPaused);
+    EXPECT_FALSE(f.Playback.PlaybackPaused);
 
     // Stopping keeps the entry and its position for the settings.
-    f.Playing = false;
+    f.Playback.Playing = false;
     f.StopPlayback();
     EXPECT_EQ(f.TrackBar1.Max, 0);
-    EXPECT_EQ(f.NowPlaying.Index, 0);
-    EXPECT_EQ(f.ShownPosition, 450);
+    EXPECT_EQ(f.Playback.NowPlaying.Index, 0);
+    EXPECT_EQ(f.Playback.ShownPosition, 450);
     EXPECT_EQ(scripted::OpenStreams(), 0);
 }
 
@@ -177,7 +177,7 @@ TEST_F(Playback, PlayWithAnEmptyListOpensTheScan) {
     EXPECT_EQ(f.btnPlay.Text, QStringLiteral("SCAN"));
     f.btnPlay.Click();
     EXPECT_EQ(f.ListBox1.ItemIndex(), static_cast<int>(RowScan));
-    EXPECT_FALSE(f.Playing);
+    EXPECT_FALSE(f.Playback.Playing);
 }
 
 }  // namespace

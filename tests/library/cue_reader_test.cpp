@@ -38,11 +38,11 @@ TEST_F(CueReader, WorkedExampleReplacesTheWholeFileRow) {
                                {u"Live.flac"_s, live.toUpper().replace(folder.toUpper(), folder), {}, false},
                                {u"y"_s, u"/y.mp3"_s, {}, false}};
     form->MList.SetItemIndex(1);
-    form->SelectedEntry = 1;
-    form->NowPlaying.Item = 2;  // "y" plays
-    form->CurrentEntry = 2;
-    form->CueSheetNo = 1;
-    form->PlaylistDirty = false;
+    form->Order.SelectedEntry = 1;
+    form->Playback.NowPlaying.Item = 2;  // "y" plays
+    form->Order.CurrentEntry = 2;
+    form->Lists.CueSheetNo = 1;
+    form->Lists.PlaylistDirty = false;
 
     EXPECT_EQ(form->ReadCueSheet(sheet), 2);
     const TListItems& items = form->MList.Items();
@@ -52,9 +52,9 @@ TEST_F(CueReader, WorkedExampleReplacesTheWholeFileRow) {
     EXPECT_EQ(items[3].Text, u"0102 Guest - Song"_s);
     EXPECT_EQ(items[3].Detail, live + u"|2500|4879*Live at Home"_s);
     EXPECT_EQ(form->MList.ItemIndex(), 1);  // the row that took the removed row's place
-    EXPECT_EQ(form->NowPlaying.Item, 1);     // still "y"
-    EXPECT_EQ(form->CurrentEntry, 1);
-    EXPECT_TRUE(form->PlaylistDirty);
+    EXPECT_EQ(form->Playback.NowPlaying.Item, 1);     // still "y"
+    EXPECT_EQ(form->Order.CurrentEntry, 1);
+    EXPECT_TRUE(form->Lists.PlaylistDirty);
 
     // Read again: nothing new.
     EXPECT_EQ(form->ReadCueSheet(sheet), 0);
@@ -72,7 +72,7 @@ FILE "missing.wav" WAVE
 TRACK 01 AUDIO
 INDEX 01 00:00:00
 )"_s);
-    form->CueSheetNo = 3;
+    form->Lists.CueSheetNo = 3;
     EXPECT_EQ(form->ReadCueSheet(sheet), 2);
     EXPECT_EQ(test::RowDetails(form->MList), (QStringList{mix + u"|0|60000"_s, mix + u"|60000|72000"_s}));
     EXPECT_EQ(form->MList.Items()[1].Text, u"0302 - mix 2"_s);

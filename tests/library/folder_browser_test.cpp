@@ -27,7 +27,7 @@ protected:
         window.folder.makeDir(u"music/live-excluded"_s);
         window.folder.writeFile(u"music/song.mp3"_s, "x");
         form = &window.StartAndActivate();
-        form->ExcludeDirs = music + u"LIVE-EXCLUDED/;"_s;
+        form->Scan.ExcludeDirs = music + u"LIVE-EXCLUDED/;"_s;
     }
 
     // A press and release `distance` pixels apart on the browser, then the
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(FolderBrowser, ListsSubfoldersUnderTheRowThatLeadsUp) {
     form->FillFolderList(music);
-    EXPECT_EQ(form->OpenDir, music);
+    EXPECT_EQ(form->Scan.OpenDir, music);
     const TListItem& up = form->lvFolder.Items().first();
     EXPECT_EQ(up.Text, music.chopped(1));
     EXPECT_EQ(up.Detail, window.folder.path());
@@ -57,7 +57,7 @@ TEST_F(FolderBrowser, ListsSubfoldersUnderTheRowThatLeadsUp) {
 
     // A path typed without its trailing separator is the same folder.
     form->FillFolderList(music.chopped(1));
-    EXPECT_EQ(form->OpenDir, music);
+    EXPECT_EQ(form->Scan.OpenDir, music);
 }
 
 TEST_F(FolderBrowser, RootsLeadUpToTheDriveList) {
@@ -65,7 +65,7 @@ TEST_F(FolderBrowser, RootsLeadUpToTheDriveList) {
     EXPECT_EQ(form->lvFolder.Items().first().Text, u"/"_s);
     EXPECT_EQ(form->lvFolder.Items().first().Detail, u"\\"_s);
 
-    form->ExcludeDirs = u"/;"_s;
+    form->Scan.ExcludeDirs = u"/;"_s;
     form->FillFolderList(u"\\"_s);
     const TListItem& up = form->lvFolder.Items().first();
     EXPECT_EQ(up.Text, u"\\"_s);
@@ -77,21 +77,21 @@ TEST_F(FolderBrowser, RootsLeadUpToTheDriveList) {
 
     // Tapping the drive list's own row goes nowhere.
     Touch(0, 0);
-    EXPECT_EQ(form->OpenDir, u"\\"_s);
+    EXPECT_EQ(form->Scan.OpenDir, u"\\"_s);
 }
 
 TEST_F(FolderBrowser, OnlyATapMovesTheBrowser) {
     form->FillFolderList(music);
     Touch(RowOf(u"Album"_s), 9.9);
-    EXPECT_EQ(form->OpenDir, music + u"Album/"_s);
-    EXPECT_EQ(form->FolderIndex, -1);  // the new rows start unselected
+    EXPECT_EQ(form->Scan.OpenDir, music + u"Album/"_s);
+    EXPECT_EQ(form->Scan.FolderIndex, -1);  // the new rows start unselected
 
     // Up again, then a drag that ends on a row: no move, the selection goes back.
     Touch(0, 3);
-    EXPECT_EQ(form->OpenDir, music);
+    EXPECT_EQ(form->Scan.OpenDir, music);
     Touch(RowOf(u"Live"_s), 10);
-    EXPECT_EQ(form->OpenDir, music);
-    EXPECT_EQ(form->lvFolder.ItemIndex(), form->FolderIndex);
+    EXPECT_EQ(form->Scan.OpenDir, music);
+    EXPECT_EQ(form->lvFolder.ItemIndex(), form->Scan.FolderIndex);
 }
 
 TEST_F(FolderBrowser, LockModeChecksRowsAndMirrorsTheAllBox) {

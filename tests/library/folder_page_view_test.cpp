@@ -22,7 +22,7 @@ protected:
         music = window.folder.makeDir(u"music"_s);
         for (int i = 0; i < 40; ++i) window.folder.writeFile(u"music/Album %1/song.mp3"_s.arg(i), "x");
         form = &window.StartAndActivate();
-        form->MediaFilter = u"*.mp3;"_s;
+        form->App.MediaFilter = u"*.mp3;"_s;
         form->ListBox1.SetRowChecked(RowAutoPlay, false);
         view = std::make_unique<qt::MainWindowView>(*form);
         view->Start();
@@ -69,10 +69,10 @@ TEST_F(FolderPageView, TypingAndTappingBrowse) {
     form->FillFolderList(music);
     view->Sync();
     TapRow(RowOf(u"Album 7"_s));
-    EXPECT_EQ(form->OpenDir, music + u"Album 7/"_s);
+    EXPECT_EQ(form->Scan.OpenDir, music + u"Album 7/"_s);
     EXPECT_EQ(path->text(), music + u"Album 7"_s);
     TapRow(0);
-    EXPECT_EQ(form->OpenDir, music);
+    EXPECT_EQ(form->Scan.OpenDir, music);
 }
 
 TEST_F(FolderPageView, LockedRowsScanAndTheIndicatorGoesAtTheEnd) {
@@ -89,7 +89,7 @@ TEST_F(FolderPageView, LockedRowsScanAndTheIndicatorGoesAtTheEnd) {
     QTest::mouseClick(Widget<QToolButton>(form->btnScan), Qt::LeftButton);
     EXPECT_FALSE(Widget<QListView>(form->lvFolder)->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->MList.Count() == 2 && !form->Scanning(); }))
-        << form->MList.Count() << " " << form->Scanning() << " " << form->Scans.use_count();
+        << form->MList.Count() << " " << form->Scanning() << " " << form->Scan.Workers->Running();
     view->Sync();
     auto* hint = Widget<QToolButton>(form->btnGestureHint);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }));

@@ -72,7 +72,7 @@ TEST_F(PlaylistLoad, HeaderOnlyFileStaysAtStartUpAndGoesAfterwards) {
     EXPECT_FALSE(QFile::exists(PlaylistPath(QStringLiteral("empty.m3u8"))));
     ASSERT_EQ(f.ListView1.Count(), 1);
     EXPECT_EQ(f.ListView1.Items().at(0).Text, QStringLiteral("full"));
-    EXPECT_EQ(f.SelectedPlaylist, 0);
+    EXPECT_EQ(f.Lists.SelectedPlaylist, 0);
     EXPECT_EQ(Details(f), QStringList{a});
 }
 
@@ -86,7 +86,7 @@ TEST_F(PlaylistLoad, DuplicatesAndMissingFilesAreDroppedAndTheFileRewritten) {
                       fx.folder.file(QStringLiteral("music/gone.mp3")), a});
     TForm1& f = fx.Start();
     EXPECT_EQ(Details(f), (QStringList{b, a}));
-    EXPECT_TRUE(f.PlaylistDirty);
+    EXPECT_TRUE(f.Lists.PlaylistDirty);
     fx.Close();
     const QByteArray saved = ReadBytes(PlaylistPath(QStringLiteral("x.m3u8")));
     EXPECT_EQ(saved, "\xEF\xBB\xBF#EXTM3U 2\r\n" + b.toUtf8() + "\r\n" + a.toUtf8() + "\r\n");
@@ -169,7 +169,7 @@ TEST_F(PlaylistLoad, EntriesOnAnUnmountedMediumSurvive) {
     EXPECT_EQ(fx.messages, QStringList{QStringLiteral("The file is invalid.")});
     fx.Tap(f.ListView1, RowOf(f.ListView1, QStringLiteral("mixed")));
     EXPECT_EQ(Details(f), QStringList{here});
-    f.PlaylistDirty = true;
+    f.Lists.PlaylistDirty = true;
     f.SavePlaylist();
     fx.Tap(f.ListView1, RowOf(f.ListView1, QStringLiteral("card")));  // still no entry: kept
     EXPECT_EQ(fx.messages.value(1), QStringLiteral("The file is invalid."));
@@ -204,7 +204,7 @@ TEST_F(PlaylistLoad, ListShowsCountsAndFoldersAndRestoresTheChosenPlaylist) {
                      {QStringLiteral("#EXTM3U 12 Sort"), fx.folder.file(QStringLiteral("gone/x.mp3")), b});
     TForm1& f = fx.Start();
     ASSERT_EQ(f.ListView1.Count(), 2);
-    const TListItem& second = f.ListView1.Items().at(f.SelectedPlaylist);
+    const TListItem& second = f.ListView1.Items().at(f.Lists.SelectedPlaylist);
     EXPECT_EQ(second.Text, QStringLiteral("second"));
     EXPECT_EQ(second.ButtonText, QStringLiteral("12"));
     EXPECT_EQ(second.Detail, fx.folder.file(QStringLiteral("music/two/")));

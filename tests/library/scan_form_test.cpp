@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QSet>
 
-#include "library/scan_workers.h"
 #include "library/track_entry.h"
 #include "platform/text_compare.h"
 #include "platform/text_file.h"
@@ -22,7 +21,7 @@ class Scan : public ::testing::Test {
 protected:
     void SetUp() override {
         form = &window.Start();
-        form->MediaFilter = u"*.mp3;*.wav;*.flac;*.ogg;*.cue;"_s;
+        form->App.MediaFilter = u"*.mp3;*.wav;*.flac;*.ogg;*.cue;"_s;
         SetOption(RowSort, false);
         SetOption(RowAutoPlay, false);
         SetOption(RowRandom, false);
@@ -52,7 +51,7 @@ protected:
         Write(u"sub/c.flac"_s);
         Write(u"sub/deeper/d.ogg"_s);
         Write(u"skip/e.mp3"_s);
-        form->ExcludeDirs = music + u"skip/;"_s;
+        form->Scan.ExcludeDirs = music + u"skip/;"_s;
         Audio(u"live/Live.wav"_s, 30);
         Write(u"live/Live.cue"_s, "FILE \"Live.wav\" WAVE\nTITLE \"Live at Home\"\nPERFORMER \"Band\"\n"
                                   "TRACK 01 AUDIO\nTITLE \"Intro\"\nINDEX 01 00:00:00\n"
@@ -114,16 +113,16 @@ TEST_F(Scan, FilesPlayableFilesAndSegmentsSortedAndSaves) {
 
     // The end step: indicator gone, first row selected, the list saved.
     EXPECT_FALSE(form->Scanning());
-    EXPECT_EQ(form->SelectedEntry, 0);
+    EXPECT_EQ(form->Order.SelectedEntry, 0);
     EXPECT_EQ(form->btnPlay.Text, u"PLAY"_s);
     EXPECT_EQ(form->ListBox1.Row(RowScan).Text, u"Scan"_s);
-    ASSERT_FALSE(form->PlaylistFile.isEmpty());
-    EXPECT_EQ(TitleFromPath(form->PlaylistFile), u"Newlist"_s);
-    const QStringList saved = ReadTextLines(form->PlaylistFile);
+    ASSERT_FALSE(form->Lists.PlaylistFile.isEmpty());
+    EXPECT_EQ(TitleFromPath(form->Lists.PlaylistFile), u"Newlist"_s);
+    const QStringList saved = ReadTextLines(form->Lists.PlaylistFile);
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(saved.first(), u"#EXTM3U 9 Sort"_s);
     for (const QString& entry : TreeEntries()) EXPECT_TRUE(saved.contains(entry)) << entry.toStdString();
-    EXPECT_FALSE(form->PlaylistDirty);
+    EXPECT_FALSE(form->Lists.PlaylistDirty);
 }
 
 TEST_F(Scan, WithoutSortEachFolderArrivesWholeRootFirst) {
@@ -148,8 +147,8 @@ TEST_F(Scan, ByDirectoryWritesOnePlaylistPerFolderNamedUniquely) {
 
     // The first folder went to the track list and named the playlist.
     EXPECT_EQ(test::RowDetails(form->MList), QStringList{music + u"a.mp3"_s});
-    EXPECT_EQ(form->PlaylistFile, window.folder.playlistDir() + u"music.m3u8"_s);
-    EXPECT_TRUE(QFile::exists(form->PlaylistFile));
+    EXPECT_EQ(form->Lists.PlaylistFile, window.folder.playlistDir() + u"music.m3u8"_s);
+    EXPECT_TRUE(QFile::exists(form->Lists.PlaylistFile));
 
     QStringList names = QDir(window.folder.playlistDir()).entryList(QDir::Files);
     names.sort();
@@ -220,18 +219,18 @@ TEST_F(Scan, ByDirectoryFollowsPlaylistRowsChangedBetweenFolders) {
     EXPECT_EQ(form->ListView1.Items().last().Text, u"other2"_s);
 
     // The playlists move to another folder: names are looked up there.
-    form->PlaylistDir = window.folder.makeDir(u"elsewhere"_s);
+    form->App.PlaylistDir = window.folder.makeDir(u"elsewhere"_s);
     form->ListView1.EditItems().removeLast();
     ASSERT_TRUE(form->AddFoundFiles({song}));
     EXPECT_EQ(form->ListView1.Items().last().Text, u"other"_s);
-    EXPECT_TRUE(QFile::exists(form->PlaylistDir + u"other.m3u8"_s));
+    EXPECT_TRUE(QFile::exists(form->App.PlaylistDir + u"other.m3u8"_s));
 }
 
 TEST_F(Scan, ByDirectoryListsNoPlaylistWhoseFileCannotBeWritten) {
     SetOption(RowByDirectory, true);
     form->MList.EditItems() = {{u"a.mp3"_s, Write(u"a.mp3"_s), {}, false}};
     const int playlists = form->ListView1.Count();
-    form->PlaylistDir = Write(u"not-a-folder"_s) + u"/"_s;  // a file stands where the folder should be
+    form->App.PlaylistDir = Write(u"not-a-folder"_s) + u"/"_s;  // a file stands where the folder should be
     EXPECT_TRUE(form->AddFoundFiles({Write(u"other/b.mp3"_s)}));
     EXPECT_EQ(form->ListView1.Count(), std::max(playlists, 1));
     EXPECT_EQ(form->MList.Count(), 1);
@@ -260,8 +259,8 @@ TEST_F(Scan, StoppingKeepsWhatWasFiledAndEndsNormally) {
     EXPECT_GT(form->MList.Count(), 0);
     EXPECT_LT(form->MList.Count(), 200);
     EXPECT_FALSE(form->Scanning());
-    EXPECT_EQ(form->SelectedEntry, 0);
-    EXPECT_TRUE(QFile::exists(form->PlaylistFile));
+    EXPECT_EQ(form->Order.SelectedEntry, 0);
+    EXPECT_TRUE(QFile::exists(form->Lists.PlaylistFile));
     // The stop request does not outlive its scan.
     ScanAndWait(music);
     EXPECT_EQ(form->MList.Count(), 200);
@@ -286,20 +285,21 @@ TEST_F(Scan, ClosingDuringAScanEndsIt) {
     form->AddFolder(music);
     form->Ui.ServeUntil([&] { return form->MList.Count() > 0; });
     form->Close();
-    EXPECT_FALSE(form->Scans && form->Scans->Running() > 0);
+    EXPECT_EQ(form->Scan.Workers->Running(), 0);
     EXPECT_LT(form->MList.Count(), 400);
 }
 
 TEST(ScanWorker, AWindowDestroyedMidScanWaitsForIt) {
     test::WindowFixture window;
     TForm1& form = window.StartAndActivate();
-    form.MediaFilter = u"*.mp3;"_s;
+    form.App.MediaFilter = u"*.mp3;"_s;
     for (int i = 0; i < 200; ++i) window.folder.writeFile(u"music/f%1/song.mp3"_s.arg(i), "x");
     form.AddFolder(window.folder.file(u"music"_s));
     form.Ui.ServeUntil([&] { return form.MList.Count() > 0; });
-    const std::weak_ptr<ScanWorkers> workers = form.Scans;
+    // The walking worker holds its own reference to this flag until it ends.
+    const std::weak_ptr<std::atomic<bool>> closing = form.Scan.Closing;
     window.NewForm();  // destroys the scanning window without its close path
-    EXPECT_TRUE(workers.expired());
+    EXPECT_TRUE(closing.expired());
 }
 
 }  // namespace

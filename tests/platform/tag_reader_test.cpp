@@ -1,7 +1,7 @@
 // Real files, real tags: each case encodes a short tone with ffmpeg, writes
 // tags and pictures through TagLib's own API for that format, and reads them
 // back through TagReader.
-#include "platform/tag_reader.h"
+#include "platform/taglib_tag_reader.h"
 
 #include <functional>
 
@@ -152,7 +152,7 @@ TEST_P(TagReaderFormats, ReadsFieldsAndPrefersFrontCover) {
     const QByteArray encoded = QFile::encodeName(path);
     ASSERT_TRUE((*c.writer)(encoded.constData(), true)) << c.name;
 
-    TagReader tags;
+    TagLibTagReader tags;
     ASSERT_TRUE(tags.Load(path));
     EXPECT_EQ(tags.Tag(QStringLiteral("ARTIST")), QStringLiteral("AC/DC"));
     EXPECT_EQ(tags.Tag(QStringLiteral("TITLE")), QStringLiteral("Thunderstruck"));
@@ -184,7 +184,7 @@ TEST(TagReader, UntaggedDamagedAndMissingFilesLoadNothing) {
     const QString plain = dir.writeFile(QStringLiteral("plain.wav"), test::MakeWav(0.2));
     const QString junk = dir.writeFile(QStringLiteral("junk.mp3"), QByteArray(4096, '\x5a'));
     const QString empty = dir.writeFile(QStringLiteral("empty.flac"), QByteArray());
-    TagReader tags;
+    TagLibTagReader tags;
     // A previous load must not leak into a later one.
     const QString tagged = dir.file(QStringLiteral("tagged.mp3"));
     ASSERT_TRUE(Encode(tagged, {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}));

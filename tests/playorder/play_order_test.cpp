@@ -24,15 +24,15 @@ protected:
         return fx.Start();
     }
     void Play(int row) {
-        fx.form().SelectedEntry = row;
+        fx.form().Order.SelectedEntry = row;
         fx.form().PlaySelected();
-        ASSERT_TRUE(fx.form().Playing);
+        ASSERT_TRUE(fx.form().Playback.Playing);
     }
     // The track list's entry `row` is "<playlist>/<row>.mp3".
     QString Playing() {
         const TForm1& f = fx.form();
-        if (!f.Playing) return QStringLiteral("stopped");
-        const QString d = f.NowPlaying.Detail;
+        if (!f.Playback.Playing) return QStringLiteral("stopped");
+        const QString d = f.Playback.NowPlaying.Detail;
         return d.section(u'/', -2, -2) + u'/' + d.section(u'/', -1).section(u'.', 0, 0);
     }
     PlaybackFixture fx;
@@ -45,10 +45,10 @@ TEST_F(PlayOrder, EndOfTheListStopsWithoutRepeatAndWrapsWithIt) {
     EXPECT_EQ(Playing(), QStringLiteral("a/2"));
     f.TrackEnded();
     EXPECT_EQ(Playing(), QStringLiteral("stopped"));
-    EXPECT_EQ(f.SelectedEntry, 0);
-    EXPECT_EQ(f.CurrentEntry, 0);
+    EXPECT_EQ(f.Order.SelectedEntry, 0);
+    EXPECT_EQ(f.Order.CurrentEntry, 0);
     EXPECT_EQ(f.lbTitle.Text, QStringLiteral("lirra"));
-    EXPECT_FALSE(f.TrackActive);
+    EXPECT_FALSE(f.Playback.TrackActive);
 
     f.ListBox1.SetRowChecked(RowRepeat, true);
     Play(2);
@@ -61,7 +61,7 @@ TEST_F(PlayOrder, SingleTrackStopsOrRepeatsTheEntry) {
     Play(1);
     f.TrackEnded();
     EXPECT_EQ(Playing(), QStringLiteral("stopped"));
-    EXPECT_EQ(f.SelectedEntry, 1);
+    EXPECT_EQ(f.Order.SelectedEntry, 1);
 
     f.ListBox1.SetRowChecked(RowRepeat, true);
     Play(1);
@@ -79,8 +79,8 @@ TEST_F(PlayOrder, AutoSwitchContinuesWithTheNextPlaylist) {
     Play(1);
     f.TrackEnded();
     EXPECT_EQ(Playing(), QStringLiteral("b/0"));
-    EXPECT_EQ(f.SelectedPlaylist, 1);
-    EXPECT_EQ(f.NowPlaying.ListIndex, 1);
+    EXPECT_EQ(f.Lists.SelectedPlaylist, 1);
+    EXPECT_EQ(f.Playback.NowPlaying.ListIndex, 1);
     f.TrackEnded();
     f.TrackEnded();
     EXPECT_EQ(Playing(), QStringLiteral("a/0"));
@@ -89,22 +89,22 @@ TEST_F(PlayOrder, AutoSwitchContinuesWithTheNextPlaylist) {
 TEST_F(PlayOrder, AutoSwitchFollowsThePlaylistQueue) {
     TForm1& f = Start(4, 1,
                       {QStringLiteral("repeat=1"), QStringLiteral("switch_playlist=1"), QStringLiteral("random=1")});
-    ASSERT_EQ(f.ListQueue.size(), 4);
-    ASSERT_EQ(f.ListQueuePos, 0);
-    ASSERT_EQ(f.ListQueue.at(0), f.SelectedPlaylist);
-    const QList<qint32> queue = f.ListQueue;
+    ASSERT_EQ(f.Order.ListQueue.size(), 4);
+    ASSERT_EQ(f.Order.ListQueuePos, 0);
+    ASSERT_EQ(f.Order.ListQueue.at(0), f.Lists.SelectedPlaylist);
+    const QList<qint32> queue = f.Order.ListQueue;
     Play(0);
     for (int slot = 1; slot < 4; ++slot) {
         f.TrackEnded();
-        EXPECT_EQ(f.SelectedPlaylist, queue.at(slot));
-        EXPECT_EQ(f.ListQueuePos, slot);
-        EXPECT_TRUE(f.Playing);
+        EXPECT_EQ(f.Lists.SelectedPlaylist, queue.at(slot));
+        EXPECT_EQ(f.Order.ListQueuePos, slot);
+        EXPECT_TRUE(f.Playback.Playing);
     }
     // A used-up cycle is replaced by one that does not start where it ended.
-    const int last = f.SelectedPlaylist;
+    const int last = f.Lists.SelectedPlaylist;
     f.TrackEnded();
-    EXPECT_NE(f.SelectedPlaylist, last);
-    EXPECT_EQ(f.ListQueuePos, 0);
+    EXPECT_NE(f.Lists.SelectedPlaylist, last);
+    EXPECT_EQ(f.Order.ListQueuePos, 0);
 }
 
 TEST_F(PlayOrder, StopAtPlaylistEndClosesTheWindow) {
@@ -116,7 +116,7 @@ TEST_F(PlayOrder, StopAtPlaylistEndClosesTheWindow) {
         EXPECT_FALSE(f.Closed());
         f.TrackEnded();
         EXPECT_TRUE(f.Closed());
-        EXPECT_EQ(f.CurrentEntry, 0) << "the settings point at the entry that follows";
+        EXPECT_EQ(f.Order.CurrentEntry, 0) << "the settings point at the entry that follows";
     }
     fx.Close();
     TForm1& f = fx.Start();
@@ -132,29 +132,29 @@ TEST_F(PlayOrder, PickingAnotherPlaylistWhilePlayingContinuesThere) {
     Play(2);
     fx.Tap(f.ListView1, 1);
     EXPECT_EQ(Playing(), QStringLiteral("a/2"));
-    EXPECT_FALSE(f.NowPlaying.Item.has_value());
+    EXPECT_FALSE(f.Playback.NowPlaying.Item.has_value());
     EXPECT_EQ(f.MList.Items().at(0).Detail.section(u'/', -2, -2), QStringLiteral("b"));
     f.TrackEnded();
     EXPECT_EQ(Playing(), QStringLiteral("b/0"));
-    EXPECT_EQ(f.NowPlaying.ListIndex, 1);
-    EXPECT_TRUE(f.NowPlaying.Item.has_value());
+    EXPECT_EQ(f.Playback.NowPlaying.ListIndex, 1);
+    EXPECT_TRUE(f.Playback.NowPlaying.Item.has_value());
 }
 
 TEST_F(PlayOrder, ShuffleCyclesPlayEveryEntryOnceAndNeverRestartWithTheLast) {
     TForm1& f = Start(1, 5, {QStringLiteral("random=1"), QStringLiteral("repeat=1")});
-    ASSERT_EQ(f.TrackQueuePos, 0);
-    Play(f.SelectedEntry);
+    ASSERT_EQ(f.Order.TrackQueuePos, 0);
+    Play(f.Order.SelectedEntry);
     for (int cycle = 0; cycle < 6; ++cycle) {
-        QSet<int> played = {f.CurrentEntry};
+        QSet<int> played = {f.Order.CurrentEntry};
         for (int i = 1; i < 5; ++i) {
             f.TrackEnded();
-            played.insert(f.CurrentEntry);
+            played.insert(f.Order.CurrentEntry);
         }
         EXPECT_EQ(played.size(), 5) << cycle;
-        const int last = f.CurrentEntry;
+        const int last = f.Order.CurrentEntry;
         f.TrackEnded();
-        EXPECT_NE(f.CurrentEntry, last) << cycle;
-        EXPECT_EQ(f.TrackQueuePos, 0);
+        EXPECT_NE(f.Order.CurrentEntry, last) << cycle;
+        EXPECT_EQ(f.Order.TrackQueuePos, 0);
     }
 }
 
@@ -170,73 +170,73 @@ TEST_F(PlayOrder, PreviousStepsBackButNotBeforeTheStart) {
 
     f.ListBox1.SetRowChecked(RowRandom, true);  // a queue starting at the playing entry
     f.PlayOrderOptionChanged(RowRandom);
-    ASSERT_EQ(f.TrackQueuePos, 0);
+    ASSERT_EQ(f.Order.TrackQueuePos, 0);
     f.btnPrev.Click();
-    EXPECT_EQ(f.TrackQueuePos, 0);
+    EXPECT_EQ(f.Order.TrackQueuePos, 0);
     EXPECT_EQ(Playing(), QStringLiteral("a/0"));
     f.btnNext.Click();
-    const int second = f.CurrentEntry;
+    const int second = f.Order.CurrentEntry;
     f.btnNext.Click();
     f.btnPrev.Click();
-    EXPECT_EQ(f.CurrentEntry, second);
-    EXPECT_EQ(f.TrackQueuePos, 1);
+    EXPECT_EQ(f.Order.CurrentEntry, second);
+    EXPECT_EQ(f.Order.TrackQueuePos, 1);
 }
 
 TEST_F(PlayOrder, TappingEntriesKeepsTheCycleConsistent) {
     TForm1& f = Start(1, 4, {QStringLiteral("random=1"), QStringLiteral("repeat=1")});
-    f.TrackQueue = {0, 1, 2, 3};
-    f.TrackQueuePos = 0;
+    f.Order.TrackQueue = {0, 1, 2, 3};
+    f.Order.TrackQueuePos = 0;
     Play(0);
     // A tap on an entry two slots ahead plays it now; the one it passed moves
     // behind the position and waits for the next cycle.
     fx.Tap(f.MList, 2);
-    EXPECT_EQ(f.CurrentEntry, 2);
-    EXPECT_EQ(f.TrackQueuePos, 2);
+    EXPECT_EQ(f.Order.CurrentEntry, 2);
+    EXPECT_EQ(f.Order.TrackQueuePos, 2);
     f.TrackEnded();
-    EXPECT_EQ(f.CurrentEntry, 3);
+    EXPECT_EQ(f.Order.CurrentEntry, 3);
 
     // Tapping the playing entry restarts it; the one that was next moves behind.
-    f.TrackQueue = {0, 1, 2, 3};
-    f.TrackQueuePos = 0;
+    f.Order.TrackQueue = {0, 1, 2, 3};
+    f.Order.TrackQueuePos = 0;
     Play(0);
     fx.Pump(50);
-    f.ShownPosition = 0;
+    f.Playback.ShownPosition = 0;
     f.TrackBar1.SetValue(40);
     ASSERT_EQ(scripted::Position(), 40);
-    f.UserPick = true;
+    f.Gesture.UserPick = true;
     f.MListChange();  // a tap on the row that is already selected
     EXPECT_EQ(scripted::Position(), 0);
-    EXPECT_EQ(f.CurrentEntry, 0);
-    EXPECT_EQ(f.TrackQueue, (QList<qint32>{1, 0, 2, 3}));
+    EXPECT_EQ(f.Order.CurrentEntry, 0);
+    EXPECT_EQ(f.Order.TrackQueue, (QList<qint32>{1, 0, 2, 3}));
     f.TrackEnded();
-    EXPECT_EQ(f.CurrentEntry, 2);
+    EXPECT_EQ(f.Order.CurrentEntry, 2);
 }
 
 TEST_F(PlayOrder, PickAtTheLastSlotWithoutRandomFallsBackToListOrder) {
     TForm1& f = Start(1, 4, {QStringLiteral("repeat=1")});
-    f.TrackQueue = {3, 1, 0, 2};
-    f.TrackQueuePos = 3;  // kept from a cycle while Random was turned off
+    f.Order.TrackQueue = {3, 1, 0, 2};
+    f.Order.TrackQueuePos = 3;  // kept from a cycle while Random was turned off
     Play(2);
-    f.SelectedEntry = 1;
+    f.Order.SelectedEntry = 1;
     f.PlaySelected();
-    EXPECT_EQ(f.CurrentEntry, 1);
-    EXPECT_EQ(f.TrackQueuePos, -1);
+    EXPECT_EQ(f.Order.CurrentEntry, 1);
+    EXPECT_EQ(f.Order.TrackQueuePos, -1);
     f.TrackEnded();
-    EXPECT_EQ(f.CurrentEntry, 2);
+    EXPECT_EQ(f.Order.CurrentEntry, 2);
 }
 
 TEST_F(PlayOrder, QueueShorterThanItsListEndsItsCycleAtItsOwnEnd) {
     TForm1& f = Start(1, 4, {QStringLiteral("repeat=1")});
-    f.TrackQueue = {2, 0};  // left from before entries were added
-    f.TrackQueuePos = 0;
+    f.Order.TrackQueue = {2, 0};  // left from before entries were added
+    f.Order.TrackQueuePos = 0;
     Play(2);
     f.TrackEnded();
-    EXPECT_EQ(f.CurrentEntry, 0);
+    EXPECT_EQ(f.Order.CurrentEntry, 0);
     f.TrackEnded();  // used up: list order from the top
-    EXPECT_EQ(f.CurrentEntry, 0);
-    EXPECT_EQ(f.TrackQueuePos, -1);
+    EXPECT_EQ(f.Order.CurrentEntry, 0);
+    EXPECT_EQ(f.Order.TrackQueuePos, -1);
     f.TrackEnded();
-    EXPECT_EQ(f.CurrentEntry, 1);
+    EXPECT_EQ(f.Order.CurrentEntry, 1);
 }
 
 TEST_F(PlayOrder, OptionCouplings) {

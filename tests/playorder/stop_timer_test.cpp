@@ -38,7 +38,7 @@ protected:
     void OpenMenuAndTapTimerRow() {
         form.btnMenuClick();
         ASSERT_TRUE(form.ListBox1.Visible);
-        form.UserPick = true;
+        form.Gesture.UserPick = true;
         form.ListBox1.SelectByUser(RowTimer);
     }
     // Checks or unchecks row 20 with the menu open, as its check box does.
@@ -75,17 +75,17 @@ TEST(StopTimerText, CaptionsAndMinutesLeft) {
 TEST_F(StopTimerTest, TheBoxesExcludeEachOtherAndTheTimerRowFollowsThem) {
     form.cbMinute.SetChecked(true);
     EXPECT_TRUE(form.Option(RowTimer));
-    EXPECT_TRUE(form.AutoStopArmed);
+    EXPECT_TRUE(form.AutoStop.AutoStopArmed);
     form.cbPlaylistEnd.SetChecked(true);
     EXPECT_FALSE(form.cbMinute.IsChecked());
-    EXPECT_FALSE(form.AutoStopArmed) << "checking the other box stops the countdown";
-    EXPECT_EQ(form.StopTimerStart.load(), -1);
+    EXPECT_FALSE(form.AutoStop.AutoStopArmed) << "checking the other box stops the countdown";
+    EXPECT_EQ(form.AutoStop.StopTimerStart.load(), -1);
     EXPECT_TRUE(form.Option(RowTimer));
     form.cbMinute.SetChecked(true);
     EXPECT_FALSE(form.cbPlaylistEnd.IsChecked());
     form.cbMinute.SetChecked(false);
     EXPECT_FALSE(form.Option(RowTimer));
-    EXPECT_FALSE(form.AutoStopArmed);
+    EXPECT_FALSE(form.AutoStop.AutoStopArmed);
 }
 
 TEST_F(StopTimerTest, TheSliderSetsWholeMinutesAndTheCaption) {
@@ -119,7 +119,7 @@ TEST_F(StopTimerTest, WithOneMinuteTheWindowClosesAfterSixtySeconds) {
     EXPECT_LT(askedAfter, 700);
     form.OnCloseRequest = nullptr;
     form.Close();
-    EXPECT_FALSE(form.AutoStopArmed);
+    EXPECT_FALSE(form.AutoStop.AutoStopArmed);
 }
 
 TEST_F(StopTimerTest, MovingTheSliderRestartsTheCountdownFromNow) {
@@ -160,14 +160,14 @@ TEST_F(StopTimerTest, TheTimerPageShowsTheWholeMinutesLeft) {
     EXPECT_FALSE(form.ListBox1.Visible);
     EXPECT_TRUE(form.lbAutoStop.Visible);
     EXPECT_EQ(form.cbMinute.Text, QStringLiteral("Stop after 28 minutes"));
-    EXPECT_TRUE(form.AutoStopArmed) << "opening the page does not touch the countdown";
+    EXPECT_TRUE(form.AutoStop.AutoStopArmed) << "opening the page does not touch the countdown";
 }
 
 TEST_F(StopTimerTest, CheckingTheTimerRowStartsTheMinuteCountdown) {
     form.tbMinute.SetValue(20);
     SetTimerRowInMenu(true);
     EXPECT_TRUE(form.cbMinute.IsChecked());
-    EXPECT_TRUE(form.AutoStopArmed);
+    EXPECT_TRUE(form.AutoStop.AutoStopArmed);
     EXPECT_TRUE(form.lbAutoStop.Visible);
     EXPECT_FALSE(form.ListBox1.Visible);
     EXPECT_EQ(form.cbMinute.Text, QStringLiteral("Stop after 20 minutes"));
@@ -179,7 +179,7 @@ TEST_F(StopTimerTest, CheckingTheTimerRowKeepsPlaylistEndMode) {
     SetTimerRowInMenu(true);
     EXPECT_TRUE(form.cbPlaylistEnd.IsChecked());
     EXPECT_FALSE(form.cbMinute.IsChecked());
-    EXPECT_FALSE(form.AutoStopArmed);
+    EXPECT_FALSE(form.AutoStop.AutoStopArmed);
 }
 
 TEST_F(StopTimerTest, UncheckingTheTimerRowClearsBothBoxesAndStillOpensThePage) {
@@ -193,7 +193,7 @@ TEST_F(StopTimerTest, UncheckingTheTimerRowClearsBothBoxesAndStillOpensThePage) 
     form.cbMinute.SetChecked(true);
     SetTimerRowInMenu(false);
     EXPECT_FALSE(form.cbMinute.IsChecked());
-    EXPECT_FALSE(form.AutoStopArmed);
+    EXPECT_FALSE(form.AutoStop.AutoStopArmed);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(Pages, ClosingTheMenuReturnsToTheLyricsPageOnlyWithATrackLoaded) {
         WindowFixture f;
         TForm1& form = f.StartAndActivate();
         ToLyricsPage(form);
-        form.Playing = playing;
+        form.Playback.Playing = playing;
         form.btnMenuClick();
         form.btnMenuClick();
         EXPECT_FALSE(form.ListBox1.Visible);
@@ -116,7 +116,7 @@ TEST(Pages, ClosingTheMenuReturnsToTheLyricsPageOnlyWithATrackLoaded) {
         EXPECT_EQ(form.lvBackground.Visible, !playing);
         EXPECT_FALSE(form.MList.Visible);
         EXPECT_FALSE(form.ListView1.Visible);
-        form.Playing = false;
+        form.Playback.Playing = false;
     }
 }
 
@@ -128,17 +128,17 @@ TEST(Pages, OpeningTheMenuClearsTheCommandRowsAndTakesASnapshot) {
     form.ListBox1.SetRowChecked(RowEdit, true);
     form.ListBox1.SetRowChecked(RowScan, true);
     handled.clear();
-    form.MenuRow = 7;
+    form.Gesture.MenuRow = 7;
     form.ListBox1.SetItemIndex(4);
     form.btnMenuClick();
     EXPECT_TRUE(form.ListBox1.Visible);
     EXPECT_FALSE(form.Option(RowEdit));
     EXPECT_FALSE(form.Option(RowScan));
     EXPECT_EQ(handled, (QList<int>{RowEdit, RowScan})) << "cleared while the menu was still hidden";
-    EXPECT_EQ(form.MenuRow, -1);
+    EXPECT_EQ(form.Gesture.MenuRow, -1);
     EXPECT_EQ(form.ListBox1.ItemIndex(), -1);
     for (int row = 0; row < OptionRowCount; ++row) {
-        EXPECT_EQ(form.OptionFlags[static_cast<size_t>(row)], form.Option(row)) << row;
+        EXPECT_EQ(form.App.OptionFlags[static_cast<size_t>(row)], form.Option(row)) << row;
     }
 }
 
@@ -165,8 +165,8 @@ TEST(Pages, EditModeLeavesTheLyricsPageAndRestoresSelectionsOnLeaving) {
     TForm1& form = f.StartAndActivate();
     form.MList.EditItems() = TListItems(4);
     form.ListView1.EditItems() = TListItems(2);
-    form.SelectedEntry = 3;
-    form.SelectedPlaylist = 1;
+    form.Order.SelectedEntry = 3;
+    form.Lists.SelectedPlaylist = 1;
     ToLyricsPage(form);
     form.EnterEditMode();
     EXPECT_EQ(form.lbLRC.Tag, 0);
@@ -204,7 +204,7 @@ TEST(WindowModes, SurfaceModeFillsTheWorkAreaAndLeavingItRestoresTheStartRectang
     WindowFixture f;
     f.workArea = QRect(0, 32, 1366, 696);
     TForm1& form = f.StartAndActivate();
-    const TBoundsRect start = form.NormalBounds;
+    const TBoundsRect start = form.App.NormalBounds;
     form.Window.Left = 5;  // the user moved the window later
     form.ListBox1.SetRowChecked(RowSurfaceMode, true);
     form.ApplyWindowMode();

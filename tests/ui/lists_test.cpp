@@ -34,8 +34,8 @@ QList<TTextDraw> DrawsOf(const QList<TTextDraw>& all, const QString& text) {
 class ListPaint : public ::testing::Test {
 protected:
     void SetUp() override {
-        form.NumberWidth = 40;
-        form.TimeWidth = 56;
+        form.Layout.NumberWidth = 40;
+        form.Layout.TimeWidth = 56;
         form.MList.Bounds.Width = 360;
         form.ListView1.Bounds.Width = 360;
     }
@@ -199,18 +199,18 @@ TEST_F(ListPicks, ATapPlaysATrackAndADragOfTenPixelsPlaysNothing) {
     TForm1& form = StartWithPlaylists();
     ASSERT_EQ(form.MList.Count(), 3);
     Gesture(form.MList, {30, 60}, {36, 67.9}, 1);  // 9.2 pixels: a tap
-    ASSERT_TRUE(form.Playing);
-    EXPECT_EQ(form.CurrentEntry, 1);
+    ASSERT_TRUE(form.Playback.Playing);
+    EXPECT_EQ(form.Order.CurrentEntry, 1);
     const QString playing = scripted::LastOpened();
 
     Gesture(form.MList, {30, 100}, {36, 108}, 2);  // exactly 10 pixels: a drag
-    EXPECT_EQ(form.CurrentEntry, 1);
+    EXPECT_EQ(form.Order.CurrentEntry, 1);
     EXPECT_EQ(scripted::LastOpened(), playing);
     EXPECT_EQ(form.MList.ItemIndex(), 1) << "the previous selection comes back";
-    EXPECT_FALSE(form.UserPick);
+    EXPECT_FALSE(form.Gesture.UserPick);
 
     Gesture(form.MList, {30, 100}, {30, 100}, 0);
-    EXPECT_EQ(form.CurrentEntry, 0);
+    EXPECT_EQ(form.Order.CurrentEntry, 0);
 }
 
 TEST_F(ListPicks, PressesKnowTheLowerHalfOfTheWindow) {
@@ -218,22 +218,22 @@ TEST_F(ListPicks, PressesKnowTheLowerHalfOfTheWindow) {
     // The lists start 48 pixels down a window 560 high: y + 48 > 280.
     for (TListView* list : {&form.MList, &form.ListView1}) {
         list->MouseDown(TMouseButton::Left, {10, 232});
-        EXPECT_FALSE(form.DownInLowerHalf) << list->Name.toStdString();
+        EXPECT_FALSE(form.Gesture.DownInLowerHalf) << list->Name.toStdString();
         list->MouseDown(TMouseButton::Left, {10, 232.5});
-        EXPECT_TRUE(form.DownInLowerHalf) << list->Name.toStdString();
+        EXPECT_TRUE(form.Gesture.DownInLowerHalf) << list->Name.toStdString();
     }
 }
 
 TEST_F(ListPicks, PlaylistPicksLoadTapsOnTheLoadedOneOnlySwitchPages) {
     TForm1& form = StartWithPlaylists();
     form.ShowPlaylistPage();
-    const int loaded = form.SelectedPlaylist;
+    const int loaded = form.Lists.SelectedPlaylist;
     const int other = 1 - loaded;
-    const QString loadedFile = form.PlaylistFile;
+    const QString loadedFile = form.Lists.PlaylistFile;
 
     Gesture(form.ListView1, {20, 20}, {20, 60}, other);  // a drag
     EXPECT_EQ(form.ListView1.ItemIndex(), loaded) << "the previous selection comes back";
-    EXPECT_EQ(form.PlaylistFile, loadedFile);
+    EXPECT_EQ(form.Lists.PlaylistFile, loadedFile);
     EXPECT_TRUE(form.ListView1.Visible);
 
     // The loaded playlist: the track page, without saving or reloading.
@@ -241,7 +241,7 @@ TEST_F(ListPicks, PlaylistPicksLoadTapsOnTheLoadedOneOnlySwitchPages) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    form.PlaylistDirty = true;
+    form.Lists.PlaylistDirty = true;
     form.MList.EditItems()[0].Text = QStringLiteral("renamed in the list");
     Gesture(form.ListView1, {20, 20}, {22, 21}, loaded);
     EXPECT_FALSE(form.ListView1.Visible);
@@ -250,12 +250,12 @@ TEST_F(ListPicks, PlaylistPicksLoadTapsOnTheLoadedOneOnlySwitchPages) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before) << "not saved";
     file.close();
-    form.PlaylistDirty = false;
+    form.Lists.PlaylistDirty = false;
 
     form.ShowPlaylistPage();
     Gesture(form.ListView1, {20, 20}, {20, 20}, other);
-    EXPECT_EQ(form.SelectedPlaylist, other);
-    EXPECT_NE(form.PlaylistFile, loadedFile);
+    EXPECT_EQ(form.Lists.SelectedPlaylist, other);
+    EXPECT_NE(form.Lists.PlaylistFile, loadedFile);
     EXPECT_TRUE(form.MList.Visible);
 }
 

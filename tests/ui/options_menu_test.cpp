@@ -134,9 +134,9 @@ protected:
         Preset({{RowDownloadLrc, false}, {RowShowLrc, false}});
         // A playing row whose text the lyrics view has replaced.
         form.MList.EditItems() = {TListItem{QStringLiteral("a lyric line"), QStringLiteral("/m/a.mp3"), {}, false}};
-        form.CurrentEntry = 0;
-        form.NowPlaying.Item = 0;
-        form.NowPlaying.Text = QStringLiteral("Title");
+        form.Order.CurrentEntry = 0;
+        form.Playback.NowPlaying.Item = 0;
+        form.Playback.NowPlaying.Text = QStringLiteral("Title");
     }
 };
 
@@ -146,11 +146,11 @@ TEST_F(SelectLyrics, WithoutAStartedTrackNothingHappens) {
     EXPECT_FALSE(Mark(RowDownloadLrc));
     EXPECT_FALSE(Mark(RowShowLrc));
     EXPECT_TRUE(form.ListBox1.Visible);
-    EXPECT_FALSE(form.LrcLoaded);
+    EXPECT_FALSE(form.Lyrics.LrcLoaded);
 }
 
 TEST_F(SelectLyrics, ByItsTextItSwitchesLyricsOnAndByItsBoxItAlsoTakesTheCandidate) {
-    form.TrackActive = true;
+    form.Playback.TrackActive = true;
     struct Case {
         bool byBox;
         bool menuStays, loaded;  // by text the lyrics rows run their own effects
@@ -158,7 +158,7 @@ TEST_F(SelectLyrics, ByItsTextItSwitchesLyricsOnAndByItsBoxItAlsoTakesTheCandida
     for (const Case c : {Case{false, true, false}, Case{true, false, true}}) {
         if (form.ListBox1.Visible) form.btnMenuClick();
         Preset({{RowDownloadLrc, false}, {RowShowLrc, false}});
-        form.LrcLoaded = false;
+        form.Lyrics.LrcLoaded = false;
         if (c.byBox) {
             ClickBox(RowSelectLrc);
         } else {
@@ -167,30 +167,30 @@ TEST_F(SelectLyrics, ByItsTextItSwitchesLyricsOnAndByItsBoxItAlsoTakesTheCandida
         EXPECT_TRUE(Mark(RowDownloadLrc)) << c.byBox;
         EXPECT_TRUE(Mark(RowShowLrc)) << c.byBox;
         EXPECT_EQ(form.ListBox1.Visible, c.menuStays) << c.byBox;
-        EXPECT_EQ(form.LrcLoaded, c.loaded) << c.byBox;
-        EXPECT_EQ(form.LrcNo, 0) << "no lyrics were loaded to move on from";
+        EXPECT_EQ(form.Lyrics.LrcLoaded, c.loaded) << c.byBox;
+        EXPECT_EQ(form.Lyrics.LrcNo, 0) << "no lyrics were loaded to move on from";
     }
 }
 
 TEST_F(SelectLyrics, WithLyricsLoadedItMovesToTheNextCandidate) {
-    form.TrackActive = true;
+    form.Playback.TrackActive = true;
     Preset({{RowDownloadLrc, true}, {RowShowLrc, true}});
-    form.LrcLoaded = true;
+    form.Lyrics.LrcLoaded = true;
     TapText(RowSelectLrc);
-    EXPECT_EQ(form.LrcNo, 1);
+    EXPECT_EQ(form.Lyrics.LrcNo, 1);
     EXPECT_EQ(form.MList.Items().at(0).Text, QStringLiteral("Title")) << "the row gets its title back";
     EXPECT_FALSE(form.ListBox1.Visible);
 }
 
 TEST_F(SelectLyrics, SwitchingShowLrcOffForgetsTheLyrics) {
     Preset({{RowShowLrc, true}});
-    form.LrcLoaded = true;
-    form.LrcLine = 4;
-    form.LrcShownLine = 3;
+    form.Lyrics.LrcLoaded = true;
+    form.Lyrics.LrcLine = 4;
+    form.Lyrics.LrcShownLine = 3;
     TapText(RowShowLrc);
-    EXPECT_FALSE(form.LrcLoaded);
-    EXPECT_EQ(form.LrcLine, -1);
-    EXPECT_EQ(form.LrcShownLine, -1);
+    EXPECT_FALSE(form.Lyrics.LrcLoaded);
+    EXPECT_EQ(form.Lyrics.LrcLine, -1);
+    EXPECT_EQ(form.Lyrics.LrcShownLine, -1);
     EXPECT_EQ(form.MList.Items().at(0).Text, QStringLiteral("Title"));
 }
 
@@ -203,11 +203,11 @@ TEST_F(OptionsMenu, FullScreenAndSortActAtOnce) {
 
     Preset({{RowSort, false}});
     form.ListView1.EditItems() = {TListItem{QStringLiteral("b"), {}, {}, false}, TListItem{QStringLiteral("a"), {}, {}, false}};
-    form.SelectedPlaylist = 0;
+    form.Lists.SelectedPlaylist = 0;
     TapText(RowSort);
     ASSERT_TRUE(Mark(RowSort));
     EXPECT_EQ(form.ListView1.Items().at(0).Text, QStringLiteral("a"));
-    EXPECT_EQ(form.SelectedPlaylist, 1) << "the loaded playlist's index follows its row";
+    EXPECT_EQ(form.Lists.SelectedPlaylist, 1) << "the loaded playlist's index follows its row";
 }
 
 TEST_F(OptionsMenu, MarksSetWhileTheMenuIsHiddenAreNotActedOn) {

@@ -66,8 +66,8 @@ TEST_F(ListsView, ATapOnATrackRowPlaysIt) {
     ASSERT_TRUE(list.isVisible());
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, 3));
     QTest::qWait(20);
-    EXPECT_TRUE(form->Playing);
-    EXPECT_EQ(form->CurrentEntry, 3);
+    EXPECT_TRUE(form->Playback.Playing);
+    EXPECT_EQ(form->Order.CurrentEntry, 3);
     EXPECT_EQ(form->MList.ItemIndex(), 3);
     EXPECT_TRUE(list.selectionModel()->isRowSelected(3)) << "the view shows the model's selection";
 }
@@ -77,22 +77,22 @@ TEST_F(ListsView, ADragScrollsTheTrackListAndPlaysNothing) {
     QWidget* viewport = list.viewport();
     Drag(viewport, QPoint(150, 400), QPoint(150, 60));
     EXPECT_GT(list.verticalScrollBar()->value(), 200) << "the list followed the drag";
-    EXPECT_FALSE(form->Playing);
-    EXPECT_EQ(form->CurrentEntry, -1);
+    EXPECT_FALSE(form->Playback.Playing);
+    EXPECT_EQ(form->Order.CurrentEntry, -1);
     EXPECT_EQ(form->MList.ScrollY, static_cast<float>(list.verticalScrollBar()->value()));
 
     // A sideways drag (a swipe) scrolls nothing and picks nothing either.
     const int scrolled = list.verticalScrollBar()->value();
     Drag(viewport, QPoint(40, 100), QPoint(300, 104));
     EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
-    EXPECT_FALSE(form->Playing);
+    EXPECT_FALSE(form->Playback.Playing);
 
     // After scrolling, a tap still picks the row under the finger.
     const QModelIndex row = list.indexAt(QPoint(150, 100));
     ASSERT_TRUE(row.isValid());
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(150, 100));
     QTest::qWait(20);
-    EXPECT_EQ(form->CurrentEntry, row.row());
+    EXPECT_EQ(form->Order.CurrentEntry, row.row());
 }
 
 TEST_F(ListsView, AFingerDragScrollsAndAFingerTapPlays) {
@@ -108,13 +108,13 @@ TEST_F(ListsView, AFingerDragScrollsAndAFingerTapPlays) {
     QScroller* scroller = QScroller::scroller(viewport);
     (void)QTest::qWaitFor([scroller] { return scroller->state() == QScroller::Inactive; }, 5000);
     EXPECT_GT(list.verticalScrollBar()->value(), 200);
-    EXPECT_FALSE(form->Playing);
+    EXPECT_FALSE(form->Playback.Playing);
 
     const QModelIndex row = list.indexAt(QPoint(150, 100));
     QTest::touchEvent(viewport, finger).press(0, QPoint(150, 100), viewport);
     QTest::touchEvent(viewport, finger).release(0, QPoint(152, 101), viewport);
     QTest::qWait(20);
-    EXPECT_EQ(form->CurrentEntry, row.row());
+    EXPECT_EQ(form->Order.CurrentEntry, row.row());
 }
 
 TEST_F(ListsView, ATapOnAMenuRowTogglesItsOptionAndItsCheckBoxTogglesOnce) {

@@ -1,22 +1,19 @@
-#include "library/scan_workers.h"
+#include "platform/worker_set.h"
 
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/dispatcher.h"
 
 namespace lirra {
 
-ScanWorkers::ScanWorkers(Dispatcher& ui) : ui_(ui) {}
+WorkerSet::WorkerSet(Dispatcher& ui, const Clock& clock) : ui_(ui), clock_(clock) {}
 
-ScanWorkers::~ScanWorkers() {
-    closing_->store(true);
-    RequestStop();
-    WaitAll();
-}
+WorkerSet::~WorkerSet() { EndAll(); }
 
-void ScanWorkers::Start(Body body) {
-    ReapFinished();
-    if (!stop_ || stop_->load()) stop_ = std::make_shared<std::atomic<bool>>(false);
+void WorkerSet::Start(Body body) {
+    JoinFinished();
+    if (stop_->load()) stop_ = std::make_shared<std::atomic<bool>>(false);
     auto finished = std::make_shared<std::atomic<bool>>(false);
     running_->fetch_add(1);
     // The thread holds its own references: it never reaches back into this object.
@@ -28,17 +25,23 @@ void ScanWorkers::Start(Body body) {
     workers_.push_back({std::move(thread), std::move(finished)});
 }
 
-void ScanWorkers::RequestStop() {
-    if (stop_) stop_->store(true);
+void WorkerSet::RequestStop() {
+    stop_->store(true);
+    clock_.WakeSleepers();
 }
 
-void ScanWorkers::WaitAll() {
+void WorkerSet::WaitAll() {
     if (running_->load() > 0) ui_.ServeUntil([running = running_] { return running->load() == 0; });
     for (Worker& worker : workers_) worker.thread.join();
     workers_.clear();
 }
 
-void ScanWorkers::ReapFinished() {
+void WorkerSet::EndAll() {
+    RequestStop();
+    WaitAll();
+}
+
+void WorkerSet::JoinFinished() {
     for (auto it = workers_.begin(); it != workers_.end();) {
         if (it->finished->load()) {
             it->thread.join();

@@ -1,4 +1,4 @@
-#include "platform/tag_reader.h"
+#include "platform/taglib_tag_reader.h"
 
 #include <QFile>
 
@@ -155,14 +155,14 @@ QStringList PropertyNamesFor(const QString& field) {
 
 }  // namespace
 
-void TagReader::Clear() {
+void TagLibTagReader::Clear() {
     loaded_ = false;
     fields_.clear();
     pictureCount_ = 0;
     firstPicture_.clear();
 }
 
-bool TagReader::Load(const QString& path) {
+bool TagLibTagReader::Load(const QString& path) {
     Clear();
     const QByteArray encoded = QFile::encodeName(path);
     TagLib::FileRef ref(encoded.constData(), false);
@@ -182,7 +182,7 @@ bool TagReader::Load(const QString& path) {
     return loaded_;
 }
 
-QString TagReader::Tag(const QString& field) const {
+QString TagLibTagReader::Tag(const QString& field) const {
     for (const QString& name : PropertyNamesFor(field)) {
         const auto it = fields_.constFind(name);
         if (it != fields_.cend() && !it->isEmpty()) return *it;

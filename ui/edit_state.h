@@ -1,0 +1,8 @@
+// The state of edit mode.
+#pragma once
+
+namespace lirra {
+
+struct EditState {};
+
+}  // namespace lirra
