@@ -14,7 +14,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "ui/qt/main_window_view.h"
 
 namespace {

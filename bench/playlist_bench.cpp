@@ -27,7 +27,7 @@
 #include "library/playlist_file.h"
 #include "platform/pipelined_file_writer.h"
 #include "platform/text_file.h"
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    lirra::test::PlaybackFixture fx;
+    lirra::test::WindowFixture fx;
     fx.WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("sort=0")});
     QStringList lines = {QStringLiteral("#EXTM3U %1").arg(kFolders * kFilesPerFolder)};
     for (int d = 0; d < kFolders; ++d) {
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     const QString big = fx.folder.writeFile(QStringLiteral("playlists/big.m3u8"), bytes);
     const std::string bigPath = QFile::encodeName(big).toStdString();
 
-    lirra::TForm1& f = fx.Start();
+    lirra::TForm1& f = fx.Restart();
     ReadAndStat(bigPath);  // warm the cache
     const double reference = MedianMs(runs, [&] { ReadAndStat(bigPath); });
     // Memory: the first load into a fresh list, before anything was freed.

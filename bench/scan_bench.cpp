@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 
 #include "bench/run_stats.h"
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/text_compare.h"
 #include "bench/run_stats.h"
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 

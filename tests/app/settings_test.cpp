@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ini_file.h"
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ini_file.h"
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {
@@ -58,7 +58,7 @@ TEST(Startup, LanguageChoosesTheCaptions) {
         bool chinese;
     } cases[] = {{1033, false}, {1028, false}, {1041, false}, {2052, true}, {4100, true}};
     for (const auto& c : cases) {
-        WindowFixture f(EngineScript::Works, c.language);
+        WindowFixture f(Engine::Scripted, c.language);
         const TForm1& form = f.Start();
         EXPECT_EQ(form.App.ChineseUI, c.chinese) << c.language;
         EXPECT_EQ(form.cbExclude.Text, c.chinese ? QStringLiteral("排除") : QStringLiteral("EXCLUDE"));
@@ -74,11 +74,11 @@ TEST(Startup, LanguageChoosesTheCaptions) {
 
 TEST(Startup, FailedAudioStartTellsOnceClosesAtActivationAndKeepsSettings) {
     const struct {
-        EngineScript script;
+        Engine script;
         const char16_t* message;
     } cases[] = {
-        {EngineScript::NoModule, u"Can't run without libbass.so"},
-        {EngineScript::NoDevice, u"Can't initialize device"},
+        {Engine::NoModule, u"Can't run without libbass.so"},
+        {Engine::NoDevice, u"Can't initialize device"},
     };
     for (const auto& c : cases) {
         WindowFixture f(c.script);

@@ -1,11 +1,12 @@
 // The playback monitor on a real window model: the scripted engine is moved
-// position by position while the real worker thread ticks.
+// position by position and the clock tick by tick, while the real worker
+// thread follows.
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "audio/playback_monitor_rules.h"
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {
@@ -52,10 +53,10 @@ protected:
     }
     QString RowAt(int t) {
         scripted::SetPosition(t);
-        fx.Pump(250);
+        fx.Advance(100);
         return fx.form().MList.Items().at(0).Text;
     }
-    PlaybackFixture fx;
+    WindowFixture fx;
 };
 
 TEST_F(Monitor, PlayingRowShowsTheCurrentLyricLine) {
@@ -91,21 +92,30 @@ TEST_F(Monitor, LyricsViewScrollsForwardAndJumpsBack) {
     SetLyrics({10, 20, 30}, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     const std::uint64_t paintsBefore = f.lbLRC.PaintSerial();
 
+    // One step of the animation a tick, each with its repaint.
     scripted::SetPosition(15);
     std::vector<int> offsets;
-    ASSERT_TRUE(fx.PumpUntil([&] {
-        if (offsets.empty() || offsets.back() != f.Lyrics.LrcScroll) offsets.push_back(f.Lyrics.LrcScroll);
-        return f.Lyrics.LrcShownLine == 0;
-    }));
-    EXPECT_EQ(offsets, (std::vector<int>{0, 39, 20, 0}));
+    std::vector<std::uint64_t> paints;
+    for (int tick = 0; tick < 3; ++tick) {
+        fx.Advance(100);
+        offsets.push_back(f.Lyrics.LrcScroll);
+        paints.push_back(f.lbLRC.PaintSerial());
+    }
+    EXPECT_EQ(offsets, (std::vector<int>{39, 20, 0}));
+    EXPECT_EQ(f.Lyrics.LrcShownLine, 0);
+    EXPECT_EQ(paints, (std::vector<std::uint64_t>{paintsBefore + 1, paintsBefore + 2, paintsBefore + 3}));
     EXPECT_EQ(f.MList.Items().at(0).Text, QStringLiteral("a.mp3")) << "the row is not shown";
-    fx.Pump(50);
-    EXPECT_GT(f.lbLRC.PaintSerial(), paintsBefore);
+    // At rest: no more repaints.
+    fx.Advance(300);
+    EXPECT_EQ(f.lbLRC.PaintSerial(), paintsBefore + 3);
 
     scripted::SetPosition(25);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.Lyrics.LrcShownLine == 1; }));
+    fx.Advance(300);
+    EXPECT_EQ(f.Lyrics.LrcShownLine, 1);
+    // Backwards: the earlier line at once, without animation.
     scripted::SetPosition(5);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.Lyrics.LrcLine == -1; }));
+    fx.Advance(100);
+    EXPECT_EQ(f.Lyrics.LrcLine, -1);
     EXPECT_EQ(f.Lyrics.LrcShownLine, -1);
     EXPECT_EQ(f.Lyrics.LrcScroll, 0);
 }
@@ -115,11 +125,13 @@ TEST_F(Monitor, InactiveWindowKeepsTheSeekBarButFollowsThePosition) {
     TForm1& f = StartPlaying({a});
     f.FormDeactivate();
     scripted::SetPosition(123);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playback.ShownPosition == 123; }, 3000));
+    fx.Advance(1000);  // the position is taken once a second
+    EXPECT_EQ(f.Playback.ShownPosition, 123);
     EXPECT_EQ(f.TrackBar1.Value(), 0);
     f.FormActivate();
     scripted::SetPosition(140);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.TrackBar1.Value() == 140; }, 3000));
+    fx.Advance(1000);
+    EXPECT_EQ(f.TrackBar1.Value(), 140);
     EXPECT_EQ(scripted::Position(), 140) << "moving the bar did not seek";
 }
 
@@ -129,10 +141,11 @@ TEST_F(Monitor, PauseStopsUpdatesUntilResumed) {
     f.btnPlay.Click();
     ASSERT_EQ(f.btnPlay.Tag, 1);
     scripted::SetPosition(77);
-    fx.Pump(1300);
+    fx.Advance(1300);
     EXPECT_EQ(f.Playback.ShownPosition, 0);
     f.btnPlay.Click();
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.Playback.ShownPosition == 77; }, 3000));
+    fx.Advance(1000);
+    EXPECT_EQ(f.Playback.ShownPosition, 77);
 }
 
 TEST_F(Monitor, EndOfFileAndEndOfSegmentStartTheNextEntry) {
@@ -140,13 +153,17 @@ TEST_F(Monitor, EndOfFileAndEndOfSegmentStartTheNextEntry) {
     const QString live = fx.AddTrack(QStringLiteral("live.flac"), 900);
     TForm1& f = StartPlaying({a, live + QStringLiteral("|0|50"), live + QStringLiteral("|50|900")});
     scripted::StopStream();
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.Order.CurrentEntry == 1 && f.Playback.Playing; }));
+    fx.Advance(100);
+    EXPECT_EQ(f.Order.CurrentEntry, 1);
+    EXPECT_TRUE(f.Playback.Playing);
     // The segment's stream goes on; passing the segment's end is its end.
     scripted::SetPosition(50);
-    fx.Pump(300);
+    fx.Advance(300);
     EXPECT_EQ(f.Order.CurrentEntry, 1);
     scripted::SetPosition(51);
-    ASSERT_TRUE(fx.PumpUntil([&] { return f.Order.CurrentEntry == 2 && f.Playback.Playing; }));
+    fx.Advance(100);
+    EXPECT_EQ(f.Order.CurrentEntry, 2);
+    EXPECT_TRUE(f.Playback.Playing);
     EXPECT_EQ(scripted::Position(), 51);
     EXPECT_EQ(scripted::OpenStreams(), 1);
 }
@@ -161,15 +178,15 @@ TEST_F(Monitor, TicksSafelyWhileTheUserSeeksPausesSkipsAndCloses) {
     for (int round = 0; round < 12; ++round) {
         scripted::SetPosition(round * 7);
         f.TrackBar1.SetValue(static_cast<float>(round * 3));
-        fx.Pump(40);
+        fx.Advance(100);
         f.btnPlay.Click();
-        fx.Pump(40);
+        fx.Advance(100);
         f.btnPlay.Click();
         if (round % 3 == 0) f.btnNext.Click();
         if (round % 4 == 1) f.btnPrev.Click();
         if (round % 5 == 2) scripted::StopStream();
         if (round % 2 == 0) f.FormDeactivate(); else f.FormActivate();
-        fx.Pump(60);
+        fx.Advance(100);
     }
     fx.Close();
     EXPECT_EQ(scripted::OpenStreams(), 0);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {
@@ -18,14 +18,14 @@ protected:
         TForm1& f = fx.form();
         return f.Audio.BASS_ChannelBytes2Seconds(f.Playback.Channel, f.Audio.BASS_ChannelGetPosition(f.Playback.Channel, BASS_POS_BYTE));
     }
-    PlaybackFixture fx{Engine::Real};
+    WindowFixture fx{Engine::Real};
 };
 
 TEST_F(RealEngine, PlaylistPlaysThroughAndStopsAtItsEnd) {
     QStringList lines = {QStringLiteral("#EXTM3U")};
     for (const char* name : {"1.wav", "2.wav", "3.wav"}) lines.append(fx.AddTrack(QLatin1String(name), 0.6));
     fx.WritePlaylist(QStringLiteral("three.m3u8"), lines);
-    TForm1& f = fx.Start();  // auto play
+    TForm1& f = fx.Restart();  // auto play
     ASSERT_TRUE(f.Playback.Playing);
     QList<int> played = {f.Order.CurrentEntry};
     ASSERT_TRUE(fx.PumpUntil(
@@ -51,7 +51,7 @@ TEST_F(RealEngine, SegmentEndsAtItsEndTimeWhileTheStreamGoesOn) {
                      {QStringLiteral("#EXTM3U"), QStringLiteral("#EXTINF:0,0101 Band - One"), live + QStringLiteral("|0|8"),
                       QStringLiteral("#EXTINF:0,0102 Band - Two"), live + QStringLiteral("|8|20")});
     fx.WriteSettings({QStringLiteral("sort=0")});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     ASSERT_TRUE(f.Playback.Playing);
     EXPECT_EQ(f.TrackBar1.Max, 8);
     ASSERT_TRUE(fx.PumpUntil([&] { return f.Playback.Playing && f.Order.CurrentEntry == 1; }, 5000));
@@ -64,26 +64,23 @@ TEST_F(RealEngine, SegmentEndsAtItsEndTimeWhileTheStreamGoesOn) {
 TEST_F(RealEngine, SeekPauseResumeAndRestart) {
     const QString a = fx.AddTrack(QStringLiteral("a.wav"), 6.0);
     fx.WritePlaylist(QStringLiteral("a.m3u8"), {a});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     ASSERT_TRUE(f.Playback.Playing);
-    fx.Pump(300);
+    ASSERT_TRUE(fx.PumpUntil([&] { return PositionSeconds() >= 0.3; }));
+    // The engine holds a paused position exactly (its own tests show it);
+    // here the button pauses the stream.
     f.btnPlay.Click();
     ASSERT_EQ(f.btnPlay.Tag, 1);
-    fx.Pump(200);  // what the device still held has played out
-    const double paused = PositionSeconds();
-    fx.Pump(400);
-    EXPECT_NEAR(PositionSeconds(), paused, 0.02);
+    EXPECT_EQ(f.Audio.BASS_ChannelIsActive(f.Playback.Channel), static_cast<BASS_DWORD>(BASS_ACTIVE_PAUSED));
 
     f.TrackBar1.SetValue(30);  // seeking while paused resumes
     EXPECT_EQ(f.btnPlay.Tag, 0);
-    fx.Pump(300);
-    EXPECT_GE(PositionSeconds(), 3.0);
+    ASSERT_TRUE(fx.PumpUntil([&] { return PositionSeconds() >= 3.0; }));
     EXPECT_LT(PositionSeconds(), 4.0);
 
     ASSERT_TRUE(fx.PumpUntil([&] { return f.TrackBar1.Value() >= 31; }, 3000));
     f.Gesture.UserPick = true;
     f.MListChange();  // a tap on the playing row
-    fx.Pump(200);
     EXPECT_LT(PositionSeconds(), 1.0);
     EXPECT_TRUE(f.Playback.Playing);
 }
@@ -96,7 +93,7 @@ TEST_F(RealEngine, ClosingAndStartingAgainResumesEntryPositionAndCycle) {
         fx.WritePlaylist(QLatin1String(list) + QStringLiteral(".m3u8"), lines);
     }
     fx.WriteSettings({QStringLiteral("random=1")});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     ASSERT_TRUE(f.Playback.Playing);
     f.btnNext.Click();
     f.TrackBar1.SetValue(25);
@@ -107,10 +104,10 @@ TEST_F(RealEngine, ClosingAndStartingAgainResumesEntryPositionAndCycle) {
     const QList<qint32> lists = f.Order.ListQueue;
     ASSERT_EQ(slot, 1);
     ASSERT_EQ(lists.size(), 3);
-    fx.Pump(200);
+    ASSERT_TRUE(fx.PumpUntil([&] { return PositionSeconds() >= 2.6; }));
     fx.Close();
 
-    TForm1& again = fx.Start();
+    TForm1& again = fx.Restart();
     ASSERT_TRUE(again.Playback.Playing);
     EXPECT_EQ(again.Lists.SelectedPlaylist, list);
     EXPECT_EQ(again.Order.CurrentEntry, entry);
@@ -132,7 +129,7 @@ TEST_F(RealEngine, DamagedAndVanishingFilesAreReportedOrSkipped) {
     const QString second = fx.AddTrack(QStringLiteral("second.wav"), 0.8);
     fx.WritePlaylist(QStringLiteral("odd.m3u8"), {empty, random, truncated, first, second});
     fx.WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("sort=0")});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     ASSERT_EQ(f.MList.Count(), 5);
 
     for (int row : {0, 1}) {

@@ -6,7 +6,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/wavfile.h>
 
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {
@@ -18,7 +18,7 @@ protected:
         fx.form().Order.SelectedEntry = row;
         fx.form().PlaySelected();
     }
-    PlaybackFixture fx;
+    WindowFixture fx;
 };
 
 TEST_F(Playback, TitleFallsBackToTheEntryName) {
@@ -172,7 +172,7 @@ TEST_F(Playback, PauseResumeAndSeekWhilePausedResumes) {
 }
 
 TEST_F(Playback, PlayWithAnEmptyListOpensTheScan) {
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     ASSERT_EQ(f.MList.Count(), 0);
     EXPECT_EQ(f.btnPlay.Text, QStringLiteral("SCAN"));
     f.btnPlay.Click();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "tests/library/cue_worked_example.h"
 #include "tests/library/scan_list_rows.h"
 
@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 class CueReader : public ::testing::Test {
 protected:
     void SetUp() override {
-        form = &window.Start();
+        form = &window.Restart();
         folder = window.folder.makeDir(u"music"_s);
     }
     // An audio file the scripted engine measures as `tenths` long.
@@ -25,7 +25,7 @@ protected:
         return window.folder.writeFile(u"music/"_s + name, text.toUtf8());
     }
 
-    test::PlaybackFixture window;
+    test::WindowFixture window;
     TForm1* form = nullptr;
     QString folder;
 };

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/drives.h"
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "tests/library/scan_list_rows.h"
 
 namespace lirra {

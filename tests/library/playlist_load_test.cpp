@@ -6,7 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {
@@ -31,7 +31,7 @@ int RowOf(const TListView& list, const QString& text) {
 class PlaylistLoad : public ::testing::Test {
 protected:
     QString PlaylistPath(const QString& name) const { return fx.folder.playlistDir() + name; }
-    PlaybackFixture fx;
+    WindowFixture fx;
 };
 
 TEST_F(PlaylistLoad, SavedFileFormat) {
@@ -42,7 +42,7 @@ TEST_F(PlaylistLoad, SavedFileFormat) {
     fx.WritePlaylist(QStringLiteral("x.m3u8"),
                      {QStringLiteral("#EXTM3U 3"), QStringLiteral("#EXTINF:215,Artist - Song"), a, b,
                       QStringLiteral("#EXTINF:0,0101 P - Seg"), live + QStringLiteral("|0|100")});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     ASSERT_EQ(f.MList.Count(), 3);
     EXPECT_EQ(f.MList.Items().at(0).Text, QStringLiteral("Artist - Song"));
     EXPECT_EQ(f.MList.Items().at(0).ButtonText, QStringLiteral("3:35"));
@@ -60,7 +60,7 @@ TEST_F(PlaylistLoad, HeaderOnlyFileStaysAtStartUpAndGoesAfterwards) {
     fx.WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("m3u=empty.m3u8")});
     fx.WritePlaylist(QStringLiteral("empty.m3u8"), {QStringLiteral("#EXTM3U 0")});
     fx.WritePlaylist(QStringLiteral("full.m3u8"), {QStringLiteral("#EXTM3U 1"), a});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     EXPECT_EQ(fx.messages, QStringList{QStringLiteral("The file is invalid.")});
     EXPECT_TRUE(QFile::exists(PlaylistPath(QStringLiteral("empty.m3u8"))));
     ASSERT_EQ(f.ListView1.Count(), 2);
@@ -84,7 +84,7 @@ TEST_F(PlaylistLoad, DuplicatesAndMissingFilesAreDroppedAndTheFileRewritten) {
     fx.WritePlaylist(QStringLiteral("x.m3u8"),
                      {QStringLiteral("#EXTM3U"), b, a, upper, QStringLiteral("#EXTINF:9,Gone"),
                       fx.folder.file(QStringLiteral("music/gone.mp3")), a});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     EXPECT_EQ(Details(f), (QStringList{b, a}));
     EXPECT_TRUE(f.Lists.PlaylistDirty);
     fx.Close();
@@ -98,7 +98,7 @@ TEST_F(PlaylistLoad, SortedHeaderIsNotSortedAgain) {
     fx.WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("m3u=kept.m3u8")});
     fx.WritePlaylist(QStringLiteral("kept.m3u8"), {QStringLiteral("#EXTM3U 2 Sort"), b, a});
     fx.WritePlaylist(QStringLiteral("sorted.m3u8"), {QStringLiteral("#EXTM3U 2"), b, a});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     EXPECT_EQ(Details(f), (QStringList{b, a}));
     fx.Tap(f.ListView1, RowOf(f.ListView1, QStringLiteral("sorted")));
     EXPECT_EQ(Details(f), (QStringList{a, b}));
@@ -110,7 +110,7 @@ TEST_F(PlaylistLoad, OldM3uFilesAreRenamedAndListed) {
     fx.WritePlaylist(QStringLiteral("old.m3u"), {a});
     fx.WritePlaylist(QStringLiteral("taken.m3u"), {a});
     fx.WritePlaylist(QStringLiteral("taken.m3u8"), {a});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     EXPECT_TRUE(QFile::exists(PlaylistPath(QStringLiteral("old.m3u8"))));
     EXPECT_TRUE(QFile::exists(PlaylistPath(QStringLiteral("taken2.m3u8"))));
     EXPECT_FALSE(QFile::exists(PlaylistPath(QStringLiteral("old.m3u"))));
@@ -145,7 +145,7 @@ TEST_F(PlaylistLoad, EncodingsLineEndsAndHugeLines) {
     fx.WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("sort=0")});
     for (const Case& c : cases) {
         fx.folder.writeFile(QStringLiteral("playlists/p.m3u8"), c.bytes);
-        TForm1& f = fx.Start();
+        TForm1& f = fx.Restart();
         EXPECT_EQ(Details(f), c.details) << c.name;
         if (c.details.size() == 2) {
             EXPECT_EQ(f.MList.Items().at(0).Text, QStringLiteral("标题")) << c.name;
@@ -165,7 +165,7 @@ TEST_F(PlaylistLoad, EntriesOnAnUnmountedMediumSurvive) {
     const QString away = fx.folder.file(QStringLiteral("music/away"));
     ASSERT_TRUE(QDir().rename(card, away));
 
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     EXPECT_EQ(fx.messages, QStringList{QStringLiteral("The file is invalid.")});
     fx.Tap(f.ListView1, RowOf(f.ListView1, QStringLiteral("mixed")));
     EXPECT_EQ(Details(f), QStringList{here});
@@ -178,7 +178,7 @@ TEST_F(PlaylistLoad, EntriesOnAnUnmountedMediumSurvive) {
     EXPECT_TRUE(QFile::exists(PlaylistPath(QStringLiteral("card.m3u8"))));
 
     ASSERT_TRUE(QDir().rename(away, card));
-    TForm1& again = fx.Start();
+    TForm1& again = fx.Restart();
     EXPECT_EQ(Details(again), (QStringList{a, b}));
     EXPECT_EQ(again.MList.Items().at(0).Text, QStringLiteral("A"));
     fx.Tap(again.ListView1, RowOf(again.ListView1, QStringLiteral("mixed")));
@@ -189,7 +189,7 @@ TEST_F(PlaylistLoad, RelativeLinesAreResolvedAndSavedAbsolute) {
     const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 10);
     fx.WriteSettings({QStringLiteral("auto_play=0")});
     fx.WritePlaylist(QStringLiteral("rel.m3u8"), {QStringLiteral("../music/a.mp3")});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     EXPECT_EQ(Details(f), QStringList{a});
     fx.Close();
     EXPECT_TRUE(ReadBytes(PlaylistPath(QStringLiteral("rel.m3u8"))).contains(a.toUtf8()));
@@ -202,7 +202,7 @@ TEST_F(PlaylistLoad, ListShowsCountsAndFoldersAndRestoresTheChosenPlaylist) {
     fx.WritePlaylist(QStringLiteral("first.m3u8"), {QStringLiteral("#EXTM3U 1"), a});
     fx.WritePlaylist(QStringLiteral("second.m3u8"),
                      {QStringLiteral("#EXTM3U 12 Sort"), fx.folder.file(QStringLiteral("gone/x.mp3")), b});
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     ASSERT_EQ(f.ListView1.Count(), 2);
     const TListItem& second = f.ListView1.Items().at(f.Lists.SelectedPlaylist);
     EXPECT_EQ(second.Text, QStringLiteral("second"));

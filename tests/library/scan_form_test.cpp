@@ -8,8 +8,8 @@
 #include "library/track_entry.h"
 #include "platform/text_compare.h"
 #include "platform/text_file.h"
-#include "tests/app/window_fixture.h"
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "tests/library/scan_list_rows.h"
 
 namespace lirra {
@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 class Scan : public ::testing::Test {
 protected:
     void SetUp() override {
-        form = &window.Start();
+        form = &window.Restart();
         form->App.MediaFilter = u"*.mp3;*.wav;*.flac;*.ogg;*.cue;"_s;
         SetOption(RowSort, false);
         SetOption(RowAutoPlay, false);
@@ -83,7 +83,7 @@ protected:
         form->WaitForScans();
     }
 
-    test::PlaybackFixture window;
+    test::WindowFixture window;
     TForm1* form = nullptr;
     QString music;
 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "tests/library/scan_list_rows.h"
 
 namespace lirra {

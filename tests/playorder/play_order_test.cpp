@@ -2,7 +2,7 @@
 // The end of a track is the monitor's step, run here directly.
 #include <gtest/gtest.h>
 
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {
@@ -21,7 +21,7 @@ protected:
                 lines.append(fx.AddTrack(name + u'/' + QString::number(t) + QStringLiteral(".mp3"), 100));
             fx.WritePlaylist(name + QStringLiteral(".m3u8"), lines);
         }
-        return fx.Start();
+        return fx.Restart();
     }
     void Play(int row) {
         fx.form().Order.SelectedEntry = row;
@@ -35,7 +35,7 @@ protected:
         const QString d = f.Playback.NowPlaying.Detail;
         return d.section(u'/', -2, -2) + u'/' + d.section(u'/', -1).section(u'.', 0, 0);
     }
-    PlaybackFixture fx;
+    WindowFixture fx;
 };
 
 TEST_F(PlayOrder, EndOfTheListStopsWithoutRepeatAndWrapsWithIt) {
@@ -119,7 +119,7 @@ TEST_F(PlayOrder, StopAtPlaylistEndClosesTheWindow) {
         EXPECT_EQ(f.Order.CurrentEntry, 0) << "the settings point at the entry that follows";
     }
     fx.Close();
-    TForm1& f = fx.Start();
+    TForm1& f = fx.Restart();
     f.ListBox1.SetRowChecked(RowSingleTrack, true);
     f.cbPlaylistEnd.SetChecked(true);
     Play(0);
@@ -199,7 +199,6 @@ TEST_F(PlayOrder, TappingEntriesKeepsTheCycleConsistent) {
     f.Order.TrackQueue = {0, 1, 2, 3};
     f.Order.TrackQueuePos = 0;
     Play(0);
-    fx.Pump(50);
     f.Playback.ShownPosition = 0;
     f.TrackBar1.SetValue(40);
     ASSERT_EQ(scripted::Position(), 40);

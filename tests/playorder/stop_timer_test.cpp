@@ -1,39 +1,22 @@
 // The stop timer on a real window model: the two boxes, the slider, the
 // "Timer" row of the menu, and the countdown closing the window, driven by an
-// adjustable clock.
-#include <chrono>
-#include <thread>
-
+// clock that the test moves.
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include "playorder/stop_timer.h"
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {
 
 constexpr std::int64_t kMinute = 60'000;
 
-// Serves handed-over steps for `ms` of real time, or until `done` holds.
-bool ServeFor(int ms, const std::function<bool()>& done = [] { return false; }) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
 class StopTimerTest : public ::testing::Test {
 protected:
     WindowFixture fx;
     TForm1& form = fx.StartAndActivate();
-    // Enough real time for several polls of a countdown worker.
-    static constexpr int kPolls = 700;
+    // A countdown worker looks at the clock this often.
+    static constexpr int kPoll = 200;
 
     void OpenMenuAndTapTimerRow() {
         form.btnMenuClick();
@@ -95,7 +78,7 @@ TEST_F(StopTimerTest, TheSliderSetsWholeMinutesAndTheCaption) {
 }
 
 TEST(StopTimerChinese, CaptionsAreChinese) {
-    WindowFixture fx(EngineScript::Works, 2052);
+    WindowFixture fx(Engine::Scripted, 2052);
     TForm1& form = fx.StartAndActivate();
     EXPECT_EQ(form.cbPlaylistEnd.Text, QStringLiteral("播完当前列表后关闭"));
     form.tbMinute.SetValue(12);
@@ -103,20 +86,16 @@ TEST(StopTimerChinese, CaptionsAreChinese) {
 }
 
 TEST_F(StopTimerTest, WithOneMinuteTheWindowClosesAfterSixtySeconds) {
-    fx.clock().Set(1'000);
+    fx.manualClock().Set(1'000);
     form.tbMinute.SetValue(1);
     form.cbMinute.SetChecked(true);
-    fx.clock().Set(1'000 + kMinute - 1);
-    EXPECT_FALSE(ServeFor(kPolls, [&] { return form.Closed(); })) << "closed before the minute was up";
-    // The worker polls every 200 ms: the close is asked for within one poll
-    // (with slack for a busy machine).
-    QElapsedTimer sinceDue;
-    qint64 askedAfter = -1;
-    form.OnCloseRequest = [&] { askedAfter = sinceDue.elapsed(); };
-    sinceDue.start();
-    fx.clock().Set(1'000 + kMinute);
-    EXPECT_TRUE(ServeFor(2'000, [&] { return askedAfter >= 0; }));
-    EXPECT_LT(askedAfter, 700);
+    bool asked = false;
+    form.OnCloseRequest = [&] { asked = true; };
+    fx.Advance(kMinute - 1);
+    EXPECT_FALSE(asked) << "closed before the minute was up";
+    // The close is asked for within one poll of the minute's end.
+    fx.Advance(kPoll);
+    EXPECT_TRUE(asked);
     form.OnCloseRequest = nullptr;
     form.Close();
     EXPECT_FALSE(form.AutoStop.AutoStopArmed);
@@ -125,37 +104,36 @@ TEST_F(StopTimerTest, WithOneMinuteTheWindowClosesAfterSixtySeconds) {
 TEST_F(StopTimerTest, MovingTheSliderRestartsTheCountdownFromNow) {
     form.tbMinute.SetValue(2);
     form.cbMinute.SetChecked(true);
-    fx.clock().Advance(90'000);
+    fx.Advance(90'000);
     // Set to one minute 90 s in: the first countdown would be over by now.
     form.tbMinute.SetValue(1);
-    fx.clock().Advance(kMinute - 1);
-    EXPECT_FALSE(ServeFor(kPolls, [&] { return form.Closed(); }));
-    fx.clock().Advance(1);
-    EXPECT_TRUE(ServeFor(2'000, [&] { return form.Closed(); }));
+    fx.Advance(kMinute - 1);
+    EXPECT_FALSE(form.Closed());
+    fx.Advance(kPoll);
+    EXPECT_TRUE(form.Closed());
 }
 
 TEST_F(StopTimerTest, UncheckingTheBoxCancelsTheCountdown) {
     form.tbMinute.SetValue(1);
     form.cbMinute.SetChecked(true);
     form.cbMinute.SetChecked(false);
-    fx.clock().Advance(10 * kMinute);
-    EXPECT_FALSE(ServeFor(kPolls, [&] { return form.Closed(); }));
+    fx.Advance(10 * kMinute);
+    EXPECT_FALSE(form.Closed());
+    EXPECT_EQ(form.AutoStop.Countdowns->Running(), 0);
 }
 
 TEST_F(StopTimerTest, ClosingTheWindowEndsTheCountdownWorker) {
     form.cbMinute.SetChecked(true);
-    QElapsedTimer timer;
-    timer.start();
-    form.Close();
+    ASSERT_EQ(form.AutoStop.Countdowns->Running(), 1);
+    form.Close();  // returns only once the worker has ended
     EXPECT_TRUE(form.Closed());
-    EXPECT_LT(timer.elapsed(), 1'000);
-    fx.clock().Advance(60 * kMinute);
-    ServeFor(300);  // nothing is left to close it again
+    EXPECT_EQ(form.AutoStop.Countdowns->Running(), 0);
+    fx.Advance(kMinute);  // nothing is left to close it again
 }
 
 TEST_F(StopTimerTest, TheTimerPageShowsTheWholeMinutesLeft) {
     form.cbMinute.SetChecked(true);  // 30 minutes
-    fx.clock().Advance(130'000);
+    fx.Advance(130'000);
     OpenMenuAndTapTimerRow();
     EXPECT_FALSE(form.ListBox1.Visible);
     EXPECT_TRUE(form.lbAutoStop.Visible);

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QHash>
 
-#include "tests/app/window_fixture.h"
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {
@@ -184,7 +184,7 @@ protected:
         fx.WritePlaylist(QStringLiteral("a.m3u8"), a);
         fx.WritePlaylist(QStringLiteral("b.m3u8"),
                          {QStringLiteral("#EXTM3U"), fx.AddTrack(QStringLiteral("b0.mp3"), 60)});
-        return fx.Start();
+        return fx.Restart();
     }
     static void Gesture(TListView& list, QPointF from, QPointF to, int row) {
         list.MouseDown(TMouseButton::Left, from);
@@ -192,7 +192,7 @@ protected:
         list.TapRow(row);
     }
 
-    PlaybackFixture fx;
+    WindowFixture fx;
 };
 
 TEST_F(ListPicks, ATapPlaysATrackAndADragOfTenPixelsPlaysNothing) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {

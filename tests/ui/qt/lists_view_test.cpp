@@ -8,7 +8,7 @@
 #include <QScroller>
 #include <QTest>
 
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "ui/qt/main_window_view.h"
 
 namespace lirra::test {
@@ -22,7 +22,7 @@ protected:
         QStringList lines = {QStringLiteral("#EXTM3U")};
         for (int i = 0; i < tracks; ++i) lines.append(fx.AddTrack(QStringLiteral("t%1.mp3").arg(i, 3, 10, QChar(u'0')), 60));
         fx.WritePlaylist(QStringLiteral("list.m3u8"), lines);
-        form = &fx.Start();
+        form = &fx.Restart();
         view = std::make_unique<qt::MainWindowView>(*form);
         view->Sync();
         view->show();
@@ -48,15 +48,15 @@ protected:
             QMouseEvent move(QEvent::MouseMove, at, target->mapTo(target->window(), at), target->mapToGlobal(at),
                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &move);
-            QTest::qWait(8);
+            QTest::qWait(8);  // a hand's pace: the scroller reads speed from time
         }
         QTest::mouseRelease(target, Qt::LeftButton, {}, to, 8);
         // A tap while the list still glides only stops it: wait until it rests.
         QScroller* scroller = QScroller::scroller(target);
-        (void)QTest::qWaitFor([scroller] { return scroller->state() == QScroller::Inactive; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([scroller] { return scroller->state() == QScroller::Inactive; }, 5000));
     }
 
-    PlaybackFixture fx;
+    WindowFixture fx;
     TForm1* form = nullptr;
     std::unique_ptr<qt::MainWindowView> view;
 };
@@ -65,7 +65,6 @@ TEST_F(ListsView, ATapOnATrackRowPlaysIt) {
     QListView& list = ListOf(form->MList);
     ASSERT_TRUE(list.isVisible());
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, 3));
-    QTest::qWait(20);
     EXPECT_TRUE(form->Playback.Playing);
     EXPECT_EQ(form->Order.CurrentEntry, 3);
     EXPECT_EQ(form->MList.ItemIndex(), 3);
@@ -91,7 +90,6 @@ TEST_F(ListsView, ADragScrollsTheTrackListAndPlaysNothing) {
     const QModelIndex row = list.indexAt(QPoint(150, 100));
     ASSERT_TRUE(row.isValid());
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(150, 100));
-    QTest::qWait(20);
     EXPECT_EQ(form->Order.CurrentEntry, row.row());
 }
 
@@ -101,19 +99,18 @@ TEST_F(ListsView, AFingerDragScrollsAndAFingerTapPlays) {
     static QPointingDevice* finger = QTest::createTouchDevice();
     QTest::touchEvent(viewport, finger).press(0, QPoint(150, 420), viewport);
     for (int y = 400; y >= 40; y -= 30) {
-        QTest::qWait(8);
+        QTest::qWait(8);  // a finger's pace
         QTest::touchEvent(viewport, finger).move(0, QPoint(150, y), viewport);
     }
     QTest::touchEvent(viewport, finger).release(0, QPoint(150, 40), viewport);
     QScroller* scroller = QScroller::scroller(viewport);
-    (void)QTest::qWaitFor([scroller] { return scroller->state() == QScroller::Inactive; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([scroller] { return scroller->state() == QScroller::Inactive; }, 5000));
     EXPECT_GT(list.verticalScrollBar()->value(), 200);
     EXPECT_FALSE(form->Playback.Playing);
 
     const QModelIndex row = list.indexAt(QPoint(150, 100));
     QTest::touchEvent(viewport, finger).press(0, QPoint(150, 100), viewport);
     QTest::touchEvent(viewport, finger).release(0, QPoint(152, 101), viewport);
-    QTest::qWait(20);
     EXPECT_EQ(form->Order.CurrentEntry, row.row());
 }
 

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "ui/qt/main_window_view.h"
 
 namespace lirra::test {

@@ -1,15 +1,9 @@
-#include "tests/audio/playback_fixture.h"
+#include "tests/support/scripted_engine.h"
 
 #include <mutex>
-#include <thread>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QRect>
-
-#include "tests/app/window_fixture.h"
 
 namespace lirra::test {
 namespace scripted {
@@ -45,6 +39,7 @@ Stream* Find(HSTREAM h) {
 }
 
 BASS_BOOL Init(int, BASS_DWORD, BASS_DWORD, void*, const void*) { return 1; }
+BASS_BOOL InitFails(int, BASS_DWORD, BASS_DWORD, void*, const void*) { return 0; }
 BASS_BOOL SetConfig(BASS_DWORD, BASS_DWORD) { return 1; }
 BASS_BOOL Free() { return 1; }
 
@@ -192,9 +187,9 @@ QString LastOpened() {
     return S().lastOpened;
 }
 
-AudioApi Api() {
+AudioApi Api(bool deviceWorks) {
     AudioApi api;
-    api.BASS_Init = Init;
+    api.BASS_Init = deviceWorks ? Init : InitFails;
     api.BASS_SetConfig = SetConfig;
     api.BASS_Free = Free;
     api.BASS_StreamCreateFile = Create;
@@ -214,91 +209,5 @@ AudioApi Api() {
 }
 
 }  // namespace scripted
-
-namespace {
-
-const QRect kWorkArea(0, 0, 1366, 728);
-const QRect kScreen(0, 0, 1366, 768);
-
-}  // namespace
-
-PlaybackFixture::PlaybackFixture(Engine engine) : folder(engine == Engine::Real), engine_(engine) {
-    scripted::Reset();
-}
-
-PlaybackFixture::~PlaybackFixture() {
-    if (form_) Close();
-}
-
-void PlaybackFixture::WriteSettings(const QStringList& lines) const {
-    folder.writeFile(QStringLiteral("lirra.ini"),
-                     (QStringLiteral("[main]\n") + lines.join(u'\n') + u'\n').toUtf8());
-}
-
-QString PlaybackFixture::WritePlaylist(const QString& name, const QStringList& lines) const {
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
-    return folder.writeFile(QStringLiteral("playlists/") + name, bytes);
-}
-
-QString PlaybackFixture::AddTrack(const QString& relative, double seconds) const {
-    const QString path = folder.writeFile(QStringLiteral("music/") + relative,
-                                          engine_ == Engine::Real ? MakeWav(seconds, 8000, 1) : QByteArray("x"));
-    if (engine_ == Engine::Scripted) scripted::AddFile(path, static_cast<int>(seconds * 10));
-    return path;
-}
-
-TForm1& PlaybackFixture::StartWithPlaylist(const QStringList& entries) {
-    WriteSettings({QStringLiteral("auto_play=0"), QStringLiteral("sort=0")});
-    QStringList lines = {QStringLiteral("#EXTM3U")};
-    lines += entries;
-    WritePlaylist(QStringLiteral("list.m3u8"), lines);
-    return Start();
-}
-
-TForm1& PlaybackFixture::Start() {
-    if (form_) Close();
-    if (engine_ == Engine::Real) {
-        audio_ = std::make_unique<AudioLibrary>(folder.file(QStringLiteral("libbass.so")));
-    } else {
-        audio_ = std::make_unique<AudioLibrary>();
-        audio_->BindScripted(scripted::Api());
-    }
-    FormServices services =
-        TestFormServices(folder.path(), *audio_, dispatcher_, clock_, languageId, messages, kWorkArea, kScreen);
-    form_ = std::make_unique<TForm1>(std::move(services));
-    form_->FormCreate();
-    form_->FormShow();
-    form_->FormActivate();
-    return *form_;
-}
-
-void PlaybackFixture::Close() {
-    form_->Close();
-    form_.reset();
-    audio_.reset();
-}
-
-bool PlaybackFixture::PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-void PlaybackFixture::Pump(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    PumpUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
-}
-
-void PlaybackFixture::Tap(TListView& list, int row) {
-    form_->Gesture.UserPick = true;
-    list.SelectByUser(row);
-}
 
 }  // namespace lirra::test
