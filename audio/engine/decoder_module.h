@@ -4,7 +4,10 @@
 //
 // Both modules come from one build with one compiler and standard library, so
 // the interface is C++ (virtual calls, std::unique_ptr, std::string, exceptions);
-// only the entry point that libbass.so looks up has C linkage.
+// only the entry point that libbass.so looks up has C linkage. An exception out
+// of a source or resampler never leaves the thread it was thrown on: a playing
+// stream's decoder thread catches it and ends that stream (stream.h), and on a
+// caller's thread the C interface turns it into that call's failure.
 #pragma once
 
 #include <cstdint>

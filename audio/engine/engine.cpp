@@ -25,6 +25,11 @@ bool Engine::Init(int device) {
     return device_.Open(deviceBufferMs.load());
 }
 
+bool Engine::InitDrivenByHand(int latencyFrames) {
+    std::lock_guard lock(lifecycle_);
+    return device_.OpenDrivenByHand(latencyFrames);
+}
+
 void Engine::Release(const std::shared_ptr<Stream>& stream, OutputDevice& device) {
     device.Detach(stream.get());
     stream->Close();

@@ -1,8 +1,11 @@
 // The module's one engine: settings, the output device, the stream and add-on
-// tables. Every exported operation goes through it. Thread-safe.
+// tables. Every exported operation goes through it. Thread-safe: Init,
+// InitDrivenByHand and Free are serialised; the rest may run on any thread.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +30,19 @@ public:
     bool Init(int device);
     bool Free();
     bool OutputReady() const { return device_.IsOpen(); }
+
+    // The output's clock, which positions and stops are measured by.
+    int64_t NowNs() const { return device_.NowNs(); }
+
+    // Tests (see test_exports.h): the output opened without a sound device and
+    // mixed only by MixByHand, at the time SetTimeByHand gave. Init fails
+    // while it is open, as for any open output; Free closes it.
+    bool InitDrivenByHand(int latencyFrames);
+    bool SetTimeByHand(int64_t nowNs) { return device_.SetTimeByHand(nowNs); }
+    bool WaitUntilMixable(size_t frames, std::chrono::nanoseconds timeout) const {
+        return device_.WaitUntilMixable(frames, timeout);
+    }
+    bool MixByHand(int16_t* out, size_t frames) { return device_.MixByHand(out, frames); }
 
     // 0 when the file cannot be decoded, when the decoder module is missing or
     // broken, or when a playing stream is asked for before the output is started.

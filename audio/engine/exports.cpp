@@ -121,7 +121,7 @@ LIRRA_EXPORT BASS_BOOL BASS_ChannelPause(BASS_DWORD handle) {
 LIRRA_EXPORT BASS_BOOL BASS_ChannelStop(BASS_DWORD handle) {
     return Guarded(0, [&] {
         const auto stream = Find(handle);
-        return stream && stream->Stop() ? 1 : 0;
+        return stream && stream->Stop(Engine::Instance().NowNs()) ? 1 : 0;
     });
 }
 
@@ -139,7 +139,7 @@ LIRRA_EXPORT BASS_QWORD BASS_ChannelGetLength(BASS_DWORD handle, BASS_DWORD mode
 LIRRA_EXPORT BASS_QWORD BASS_ChannelGetPosition(BASS_DWORD handle, BASS_DWORD mode) {
     const auto stream = Find(handle);
     if (!stream || mode != BASS_POS_BYTE) return BASS_QWORD_ERROR;
-    return FramesToBytes(*stream, stream->PositionFrames());
+    return FramesToBytes(*stream, stream->PositionFrames(Engine::Instance().NowNs()));
 }
 
 LIRRA_EXPORT BASS_BOOL BASS_ChannelSetPosition(BASS_DWORD handle, BASS_QWORD pos, BASS_DWORD mode) {

@@ -12,6 +12,12 @@
 namespace lirra::engine {
 namespace {
 
+int64_t SteadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The device buffer is split into two callback periods of a power-of-two length.
 uint16_t PeriodFrames(int bufferMs) {
     const int wanted = std::clamp(bufferMs, 10, 2000) * kDeviceRate / 1000 / 2;
@@ -54,6 +60,15 @@ bool OutputDevice::Open(int bufferMs) {
     return true;
 }
 
+bool OutputDevice::OpenDrivenByHand(int latencyFrames) {
+    if (open_.load() || latencyFrames < 0) return false;
+    latencyFrames_ = latencyFrames;
+    timeByHandNs_ = 0;
+    drivenByHand_ = true;
+    open_ = true;
+    return true;
+}
+
 void OutputDevice::Close() {
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);  // returns once the callback has finished
@@ -64,6 +79,7 @@ void OutputDevice::Close() {
         subsystemStarted_ = false;
     }
     open_ = false;
+    drivenByHand_ = false;
     std::lock_guard lock(mixMutex_);
     streams_.clear();
 }
@@ -78,15 +94,48 @@ void OutputDevice::Detach(const Stream* stream) {
     std::erase_if(streams_, [stream](const auto& s) { return s.get() == stream; });
 }
 
-void OutputDevice::Fill(void* self, uint8_t* out, int bytes) {
-    const auto frames = static_cast<size_t>(bytes) / (kDeviceChannels * sizeof(int16_t));
-    static_cast<OutputDevice*>(self)->Mix(reinterpret_cast<int16_t*>(out), frames);
+int64_t OutputDevice::NowNs() const {
+    return drivenByHand_.load() ? timeByHandNs_.load() : SteadyNowNs();
 }
 
-void OutputDevice::Mix(int16_t* out, size_t frames) {
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+bool OutputDevice::SetTimeByHand(int64_t nowNs) {
+    if (!drivenByHand_.load()) return false;
+    timeByHandNs_ = nowNs;
+    return true;
+}
+
+bool OutputDevice::WaitUntilMixable(size_t frames, std::chrono::nanoseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::vector<std::shared_ptr<Stream>> streams;
+    {
+        std::lock_guard lock(mixMutex_);
+        streams = streams_;
+    }
+    for (const auto& stream : streams) {
+        const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{});
+        if (!stream->WaitUntilMixable(frames, left)) return false;
+    }
+    return true;
+}
+
+bool OutputDevice::MixByHand(int16_t* out, size_t frames) {
+    if (!drivenByHand_.load()) return false;
+    Mix(out, frames, timeByHandNs_.load());
+    return true;
+}
+
+void OutputDevice::Fill(void* self, uint8_t* out, int bytes) {
+    const auto frames = static_cast<size_t>(bytes) / (kDeviceChannels * sizeof(int16_t));
+    try {
+        static_cast<OutputDevice*>(self)->Mix(reinterpret_cast<int16_t*>(out), frames, SteadyNowNs());
+    } catch (...) {
+        // Only the first period's mix buffer is allocated here; without the
+        // memory for it the device plays silence. Nothing is thrown into SDL.
+        std::memset(out, 0, static_cast<size_t>(bytes));
+    }
+}
+
+void OutputDevice::Mix(int16_t* out, size_t frames, int64_t nowNs) {
     const size_t samples = frames * kDeviceChannels;
     std::lock_guard lock(mixMutex_);
     if (streams_.empty()) {
@@ -98,7 +147,7 @@ void OutputDevice::Mix(int16_t* out, size_t frames) {
     std::fill_n(mix_.begin(), samples, 0);
     const int latency = latencyFrames_.load();
     bool heard = false;
-    for (const auto& stream : streams_) heard = stream->MixInto(mix_.data(), frames, latency, now) || heard;
+    for (const auto& stream : streams_) heard = stream->MixInto(mix_.data(), frames, latency, nowNs) || heard;
     if (!heard) {
         std::fill_n(out, samples, int16_t{0});
         return;

@@ -24,7 +24,9 @@ public:
     // Length in frames; -1 when the source cannot tell.
     virtual int64_t LengthFrames() const = 0;
     // Fills up to `frames` frames. Returns frames written, 0 at the end, -1 on a
-    // decoding error (after which the source stays ended).
+    // decoding error (after which the source stays ended). It may also throw
+    // (std::bad_alloc, anything): on a playing stream's decoder thread that
+    // ends the stream as a decoding error does, with what it wrote dropped.
     virtual int64_t Read(int16_t* pcm, int64_t frames) = 0;
     // Moves to `frame`, exactly where the format allows it. False on failure.
     virtual bool Seek(int64_t frame) = 0;

@@ -1,7 +1,6 @@
 #include "audio/engine/stream.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "audio/engine/device_format.h"
 
@@ -10,12 +9,6 @@ namespace {
 
 // Source frames decoded per call: small enough to keep seeks responsive.
 constexpr int64_t kDecodeChunkFrames = 4096;
-
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 }  // namespace
 
@@ -39,12 +32,16 @@ bool Stream::Play(bool restart, int bufferMs) {
     if (restart && !Rewind()) return false;
     std::lock_guard lock(mutex_);
     if (closed_) return false;
+    // What can throw (no memory, no thread) comes first: a play that fails
+    // for it leaves the stream not playing, rather than playing with no
+    // decoder or no ring to fill.
     if (ringCapacity_ == 0) {
-        ringCapacity_ = static_cast<size_t>(std::max(bufferMs, 10)) * kDeviceRate / 1000;
-        ring_.Reset(ringCapacity_, kDeviceChannels);
+        const size_t capacity = static_cast<size_t>(std::max(bufferMs, 10)) * kDeviceRate / 1000;
+        ring_.Reset(capacity, kDeviceChannels);
+        ringCapacity_ = capacity;
     }
-    state_ = State::Playing;
     if (!thread_.joinable()) thread_ = std::thread([this] { DecoderLoop(); });
+    state_ = State::Playing;
     wake_.notify_one();
     return true;
 }
@@ -60,21 +57,25 @@ bool Stream::Rewind() {
 }
 
 bool Stream::Pause() {
-    std::lock_guard lock(mutex_);
-    if (state_ != State::Playing || finished_) return false;
-    state_ = State::Paused;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Playing || finished_) return false;
+        state_ = State::Paused;
+    }
+    filled_.notify_all();
     return true;
 }
 
-bool Stream::Stop() {
+bool Stream::Stop(int64_t nowNs) {
     if (decodeOnly_) return false;
     int64_t heard = 0;
     {
         std::lock_guard lock(mutex_);
         if (state_ == State::Stopped) return true;
         state_ = State::Stopped;
+        filled_.notify_all();
         if (finished_) return true;
-        heard = base_ + DeviceToSourceFrames(HeardDeviceFrames(NowNs()));
+        heard = base_ + DeviceToSourceFrames(HeardDeviceFrames(nowNs));
     }
     // What was buffered but not heard is decoded again on the next play.
     SetPositionFrames(length_ >= 0 ? std::min(heard, length_) : heard);
@@ -88,6 +89,7 @@ void Stream::Close() {
         state_ = State::Stopped;
     }
     wake_.notify_all();
+    filled_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -116,10 +118,10 @@ int64_t Stream::HeardDeviceFrames(int64_t nowNs) const {
     return std::clamp<int64_t>(heard, 0, mixedData_);
 }
 
-int64_t Stream::PositionFrames() const {
+int64_t Stream::PositionFrames(int64_t nowNs) const {
     if (decodeOnly_) return decodedFrames_.load();
     std::lock_guard lock(mutex_);
-    const int64_t position = base_ + DeviceToSourceFrames(HeardDeviceFrames(NowNs()));
+    const int64_t position = base_ + DeviceToSourceFrames(HeardDeviceFrames(nowNs));
     return length_ >= 0 ? std::min(position, length_) : position;
 }
 
@@ -190,6 +192,14 @@ bool Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t now
     return mixed > 0;
 }
 
+bool Stream::WaitUntilMixable(size_t frames, std::chrono::nanoseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return filled_.wait_for(lock, timeout, [&] {
+        return closed_ || state_ != State::Playing || finished_ || endQueued_ ||
+               ring_.Frames() >= std::min(frames, ringCapacity_ / 2);
+    });
+}
+
 bool Stream::NeedsRefill() const {
     return state_ != State::Stopped && !endQueued_ && ring_.FreeFrames() >= std::max<size_t>(ringCapacity_ / 2, 1);
 }
@@ -220,8 +230,10 @@ void Stream::FillRing() {
             carry_.erase(carry_.begin(), carry_.begin() + static_cast<std::ptrdiff_t>(pushed * kDeviceChannels));
             if (sourceEnded_ && carry_.empty()) {
                 endQueued_ = true;
+                filled_.notify_all();
                 return;
             }
+            if (pushed > 0) filled_.notify_all();
             room = ring_.FreeFrames();
         }
         if (room == 0 || sourceEnded_) return;
@@ -229,23 +241,32 @@ void Stream::FillRing() {
     }
 }
 
-void Stream::DecodeChunk(size_t room) {
+void Stream::DecodeChunk(size_t room) noexcept {
     sourceTouched_ = true;
     const int64_t wanted = std::clamp<int64_t>(DeviceToSourceFrames(static_cast<int64_t>(room)), 1, kDecodeChunkFrames);
-    // Already in the device format, the source writes straight after what
-    // waits for the ring: no copy through the scratch buffer.
-    const bool identity = toDevice_->IsIdentity();
     const size_t kept = carry_.size();
-    if (identity) carry_.resize(kept + static_cast<size_t>(wanted * format_.channels));
-    const int64_t n = source_->Read(identity ? carry_.data() + kept : scratch_.data(), wanted);
-    if (identity) carry_.resize(kept + static_cast<size_t>(std::max<int64_t>(n, 0) * format_.channels));
-    if (n <= 0) {
-        // The end, or a decoding failure: what was decoded still plays.
-        toDevice_->Flush(carry_);
+    try {
+        // Already in the device format, the source writes straight after what
+        // waits for the ring: no copy through the scratch buffer.
+        const bool identity = toDevice_->IsIdentity();
+        if (identity) carry_.resize(kept + static_cast<size_t>(wanted * format_.channels));
+        const int64_t n = source_->Read(identity ? carry_.data() + kept : scratch_.data(), wanted);
+        if (identity) carry_.resize(kept + static_cast<size_t>(std::max<int64_t>(n, 0) * format_.channels));
+        if (n <= 0) {
+            // The end, or a decoding failure: what was decoded still plays.
+            toDevice_->Flush(carry_);
+            sourceEnded_ = true;
+            return;
+        }
+        if (!identity && !toDevice_->Convert(scratch_.data(), static_cast<int>(n), carry_)) sourceEnded_ = true;
+    } catch (...) {
+        // No memory, or anything the decoder module (or an add-on's source)
+        // throws: on the decoder thread that is a decoding failure too, never
+        // the end of the process. What the failed call may have half written
+        // is dropped; what was decoded before it still plays.
+        carry_.resize(kept);
         sourceEnded_ = true;
-        return;
     }
-    if (!identity && !toDevice_->Convert(scratch_.data(), static_cast<int>(n), carry_)) sourceEnded_ = true;
 }
 
 }  // namespace lirra::engine

@@ -2,12 +2,19 @@
 // that keeps a ring buffer of device-format PCM filled for the mixer.
 //
 // Threads: control calls (Play, Pause, Stop, SetPositionFrames, PositionFrames,
-// ...) come from any thread; MixInto runs on the audio callback thread and only
-// takes `mutex_` for copies; the decoder thread decodes under `decoderMutex_`
-// and takes `mutex_` only to hand over a chunk. Lock order: decoderMutex_, then mutex_.
+// WaitUntilMixable, ...) come from any thread; MixInto runs on the audio
+// callback thread (or the thread of a test that mixes by hand) and only takes
+// `mutex_` for copies; the decoder thread decodes under `decoderMutex_` and
+// takes `mutex_` only to hand over a chunk. Lock order: decoderMutex_, then
+// mutex_. Whatever the source or the resampler throws on the decoder thread is
+// caught there: the stream ends as at a decoding error.
+//
+// Times (`nowNs`) are those of the output device's clock (OutputDevice::NowNs),
+// passed in by the caller, so a test that drives the output by hand decides them.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -51,14 +58,15 @@ public:
     // or closed streams.
     bool Play(bool restart, int bufferMs);
     bool Pause();
-    // Stops output; a later Play continues from the position heard at the stop.
-    bool Stop();
+    // Stops output; a later Play continues from the position heard at `nowNs`.
+    bool Stop(int64_t nowNs);
     // Ends the decoder thread. Called once, when the handle is freed.
     void Close();
 
     int Activity() const;  // a BASS_ACTIVE_* value
-    // What has been heard: audio handed to the device minus the device's latency.
-    int64_t PositionFrames() const;
+    // What has been heard by `nowNs`: audio handed to the device minus the
+    // device's latency, plus the time since the last mix (up to that latency).
+    int64_t PositionFrames(int64_t nowNs) const;
     // Exact to the frame where the format allows it.
     bool SetPositionFrames(int64_t frame);
     // Decode-only streams: the next decoded frames; 0 at the end, -1 on failure.
@@ -68,13 +76,19 @@ public:
     // when it added any.
     bool MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs);
 
+    // For an output driven by hand (tests): waits until the next MixInto of
+    // `frames` frames finds them decoded (at most half the ring is asked for:
+    // the decoder refills only then), or the last sample queued, or the stream
+    // not playing. False when `timeout` passed first.
+    bool WaitUntilMixable(size_t frames, std::chrono::nanoseconds timeout) const;
+
 private:
     enum class State { Stopped, Playing, Paused };
 
     bool Rewind();
     void DecoderLoop();
     void FillRing();
-    void DecodeChunk(size_t room);  // decoderMutex_ held
+    void DecodeChunk(size_t room) noexcept;  // decoderMutex_ held
     bool NeedsRefill() const;  // mutex_ held
     int64_t HeardDeviceFrames(int64_t nowNs) const;  // mutex_ held
     int64_t DeviceToSourceFrames(int64_t deviceFrames) const;
@@ -95,7 +109,8 @@ private:
     std::atomic<bool> decodeEnded_{false};
 
     mutable std::mutex mutex_;  // guards the members below
-    std::condition_variable wake_;
+    std::condition_variable wake_;  // the decoder waits on it for room in the ring
+    mutable std::condition_variable filled_;  // WaitUntilMixable waits on it for audio
     State state_ = State::Stopped;
     RingBuffer ring_;
     size_t ringCapacity_ = 0;

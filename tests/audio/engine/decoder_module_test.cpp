@@ -1,20 +1,48 @@
 // The engine's decoder module: loaded from beside the engine module at the
 // first stream, never linked into it, and its absence or damage fails stream
 // creation without harm.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/temp_folders.h"
 
+extern char** environ;
+
 namespace lirra::test {
 namespace {
 
 const QString kEngine = QStringLiteral("libbass.so");
 const QString kDecoder = QStringLiteral("liblirra_decoder.so");
+
+// What `readelf -d file` prints; empty when it failed. posix_spawn rather than
+// QProcess, as in audio_fixtures.cpp: Qt starts the child inside the parent's
+// memory, which leaves ThreadSanitizer's bookkeeping of the parent wrong for
+// the tests after this one in the same process.
+QString DynamicSection(const QString& file) {
+    TempFolder folder;
+    const QByteArray out = QFile::encodeName(folder.file(QStringLiteral("readelf.txt")));
+    QByteArray name = "readelf";
+    QByteArray flag = "-d";
+    QByteArray path = QFile::encodeName(file);
+    char* argv[] = {name.data(), flag.data(), path.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, "readelf", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (!started || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    QFile result(QFile::decodeName(out));
+    return result.open(QIODevice::ReadOnly) ? QString::fromUtf8(result.readAll()) : QString();
+}
 
 // A copy of the engine module in a folder of its own: a separate instance in
 // this process, which looks for its decoder module in that folder.
@@ -36,10 +64,7 @@ private:
 };
 
 TEST(DecoderModule, TheEngineModuleLinksNoFfmpegLibrary) {
-    QProcess readelf;
-    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), BuildBinDir() + kEngine});
-    ASSERT_TRUE(readelf.waitForFinished(10000));
-    const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
+    const QString dynamic = DynamicSection(BuildBinDir() + kEngine);
     ASSERT_TRUE(dynamic.contains(QStringLiteral("NEEDED"))) << "readelf gave nothing";
     for (const char* ffmpeg : {"libavformat", "libavcodec", "libavutil", "libswresample"}) {
         EXPECT_FALSE(dynamic.contains(QLatin1String(ffmpeg))) << ffmpeg;

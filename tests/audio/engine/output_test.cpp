@@ -1,58 +1,43 @@
-// What reaches the device: SDL's disk driver records the mixed output to a
-// file, so the test can check pitch, length and channels of what was played.
+// What reaches the device: the output is driven by hand and records what was
+// mixed, so the test can check pitch, length and channels of what was played.
+// And the one test on SDL's own callback (its dummy driver), loose on time.
 #include <chrono>
 #include <cmath>
 #include <thread>
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include "tests/audio/audio_fixtures.h"
+#include "tests/audio/engine/driven_output.h"
 #include "tests/support/temp_folders.h"
 
 namespace lirra::test {
 namespace {
 
-using namespace std::chrono_literals;
-
-class RecordedOutputTest : public ::testing::Test {
+class OutputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        driver_ = qgetenv("SDL_AUDIODRIVER");
-        recording_ = folder_.file(QStringLiteral("output.raw"));
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(recording_));
-        ASSERT_TRUE(audio_.StartOutput(nullptr));
-    }
-    void TearDown() override {
-        audio_.BASS_Free();
-        qputenv("SDL_AUDIODRIVER", driver_);
-        qunsetenv("SDL_DISKAUDIOFILE");
-    }
+    void TearDown() override { audio_.BASS_Free(); }
 
     AudioLibrary& audio_ = BuiltEngine();
     TempFolder folder_;
-    QByteArray driver_;
-    QString recording_;
 };
 
+using RecordedOutputTest = OutputTest;
+using RealDeviceTest = OutputTest;
+
 TEST_F(RecordedOutputTest, AMonoFileAtAnotherRatePlaysAtItsPitchOnBothChannels) {
+    DrivenOutput output(audio_);
+    ASSERT_TRUE(output.Start());
     const HSTREAM s = audio_.StreamCreateFile(
         folder_.writeFile(QStringLiteral("tone.wav"), MakeWav(1.0, 22050, 1, 440.0)), BASS_STREAM_PRESCAN);
     ASSERT_NE(s, 0u);
+    output.Record(true);
     ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
-    for (int i = 0; i < 400 && audio_.BASS_ChannelIsActive(s) != BASS_ACTIVE_STOPPED; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
+    EXPECT_GE(output.RunUntilStopped(s, 4.0), 0.0);
     EXPECT_EQ(audio_.BASS_ChannelIsActive(s), static_cast<BASS_DWORD>(BASS_ACTIVE_STOPPED));
-    audio_.BASS_Free();  // closes the recording
 
-    QFile file(recording_);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray raw = file.readAll();
-    const auto* pcm = reinterpret_cast<const qint16*>(raw.constData());
-    const qsizetype frames = raw.size() / 4;  // 44100 Hz, 16-bit stereo
+    const std::vector<int16_t>& pcm = output.Recorded();
+    const auto frames = static_cast<qsizetype>(pcm.size() / 2);  // 44100 Hz, 16-bit stereo
     qsizetype first = -1;
     qsizetype last = -1;
     int crossings = 0;
@@ -69,6 +54,30 @@ TEST_F(RecordedOutputTest, AMonoFileAtAnotherRatePlaysAtItsPitchOnBothChannels) 
     const double seconds = static_cast<double>(last - first) / 44100;
     EXPECT_NEAR(seconds, 1.0, 0.01);
     EXPECT_NEAR(crossings / 2.0 / seconds, 440.0, 5.0);
+}
+
+// The only test on a real device callback: SDL's dummy driver calls it from
+// its own thread, paced by the wall clock, so only the end and generous
+// bounds are checked. Everything else drives the output by hand.
+TEST_F(RealDeviceTest, AShortFilePlaysThroughSdlsCallbackToItsEnd) {
+    using Clock = std::chrono::steady_clock;
+    const QString path = folder_.writeFile(QStringLiteral("a.wav"), MakeWav(0.5, 44100, 2));
+    ASSERT_TRUE(audio_.StartOutput(nullptr));
+    EXPECT_FALSE(audio_.BASS_Init(-1, 44100, BASS_DEVICE_16BITS, nullptr, nullptr));  // open already
+    const HSTREAM s = audio_.StreamCreateFile(path, BASS_STREAM_PRESCAN);
+    ASSERT_NE(s, 0u);
+    const auto start = Clock::now();
+    ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
+    // A bounded wait for the end, however slow the machine.
+    while (audio_.BASS_ChannelIsActive(s) != BASS_ACTIVE_STOPPED && Clock::now() - start < std::chrono::seconds(60)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(audio_.BASS_ChannelIsActive(s), static_cast<BASS_DWORD>(BASS_ACTIVE_STOPPED));
+    EXPECT_EQ(audio_.BASS_ChannelGetPosition(s, BASS_POS_BYTE), audio_.BASS_ChannelGetLength(s, BASS_POS_BYTE));
+    // The driver plays in real time: half a second of audio takes about that.
+    EXPECT_GE(took, 0.25);
+    EXPECT_TRUE(audio_.BASS_StreamFree(s));
 }
 
 }  // namespace
