@@ -8,9 +8,6 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +16,7 @@
 
 #include "library/track_entry.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 
 namespace lirra {
 namespace {
@@ -276,20 +274,6 @@ bool PlaylistEntrySet::TryAdd(const QString& entry) {
 
 namespace {
 
-#ifdef __SSE2__
-// Sixteen UTF-16 units to sixteen bytes when all are ASCII; false, writing
-// nothing, when one is not.
-bool NarrowSixteen(const char16_t* in, char* out) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
-    const __m128i beyondAscii =
-        _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(static_cast<short>(0xFF80)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) != 0xFFFF) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
-    return true;
-}
-#endif
-
 // Encodes lines as UTF-8 into a buffer and hands it on whenever the next line
 // might not fit, so a large list is never held whole. The sink may keep the
 // buffer and give back another: encoding goes on in that one, and buffers
@@ -303,7 +287,7 @@ public:
     }
     // Room for the next `utf16Units` of text and a line's tag, digits and end.
     void Reserve(qsizetype utf16Units) {
-        const qsizetype bytes = utf16Units * 3 + kLineOverhead;
+        const qsizetype bytes = MaxUtf8Bytes(utf16Units) + kLineOverhead;
         if (buffer_.constData() + buffer_.size() - end_ >= bytes) return;
         Flush();
         if (buffer_.size() < bytes) {
@@ -315,31 +299,7 @@ public:
         while (*text) *end_++ = *text++;
     }
     void Number(qint64 n) { end_ = std::to_chars(end_, end_ + 20, n).ptr; }
-    // ASCII (most of any path or title) is narrowed here, sixteen characters
-    // at a time where the processor allows; the encoder's call and state
-    // cost more than that for texts this short. From the first character
-    // beyond ASCII on, the encoder takes over: a surrogate pair is never cut.
-    void Text(QStringView text) {
-        const char16_t* in = text.utf16();
-        const char16_t* const end = in + text.size();
-        char* out = end_;
-#ifdef __SSE2__
-        if (end - in >= 16) {
-            while (end - in >= 16 && NarrowSixteen(in, out)) {
-                in += 16;
-                out += 16;
-            }
-            // The last sixteen again, overlapping the narrowed ones, rather
-            // than a character at a time.
-            if (in < end && end - in < 16 && NarrowSixteen(end - 16, out + (end - in) - 16)) {
-                end_ = out + (end - in);
-                return;
-            }
-        }
-#endif
-        while (in < end && *in < 0x80) *out++ = static_cast<char>(*in++);
-        end_ = in < end ? encoder_.appendToBuffer(out, QStringView(in, end)) : out;
-    }
+    void Text(QStringView text) { end_ = AppendUtf8(text, end_); }
     void EndLine() { Ascii("\r\n"); }
     bool Failed() const { return failed_; }
     bool Finish() {
@@ -365,30 +325,9 @@ private:
     QByteArray buffer_;
     char* end_ = nullptr;
     bool failed_ = false;
-    QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
-constexpr qsizetype kPrefetchRows = 8;
-
-// Asks for a cache line soon to be read, where the compiler offers a way.
-void Prefetch(const char* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    static_cast<void>(address);
-#endif
-}
-
-// The first line of a text is read, not prefetched: the texts are spread
-// over many pages, and a processor may drop a prefetch whose page it has yet
-// to look up, where a read always goes through (a volatile read is never left
-// out). The lines after it are prefetched.
-void PrefetchText(const QString& text) {
-    const char* data = reinterpret_cast<const char*>(text.constData());
-    static_cast<void>(*reinterpret_cast<const volatile char*>(data));
-    if (text.size() > 24) Prefetch(data + 64);
-    if (text.size() > 56) Prefetch(data + 128);
-}
+constexpr qsizetype kReadAheadRows = 8;
 
 }  // namespace
 
@@ -405,10 +344,10 @@ bool EncodePlaylistFile(const TListItems& items, bool sorted, int playingRow,
     for (qsizetype i = 0; i < items.size() && !out.Failed(); ++i) {
         // The texts lie scattered over the heap: ask for those a few rows on
         // early, so their memory arrives while this row is encoded.
-        if (i + kPrefetchRows < items.size()) {
-            const TListItem& ahead = items.at(i + kPrefetchRows);
-            PrefetchText(ahead.Text);
-            PrefetchText(ahead.Detail);
+        if (i + kReadAheadRows < items.size()) {
+            const TListItem& ahead = items.at(i + kReadAheadRows);
+            ReadAhead(ahead.Text);
+            ReadAhead(ahead.Detail);
         }
         const TListItem& item = items.at(i);
         const QString& title = i == playingRow ? playingTitle : item.Text;
