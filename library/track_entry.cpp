@@ -9,14 +9,6 @@ namespace lirra {
 
 namespace {
 
-// Removes every character up to and including the space at both ends.
-QStringView TrimBlanks(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= u' ') ++begin;
-    while (end > begin && text[end - 1].unicode() <= u' ') --end;
-    return text.sliced(begin, end - begin);
-}
 
 // A decimal integer with an optional sign and nothing else.
 std::optional<int> ParseDecimal(QStringView text) {
@@ -29,6 +21,14 @@ std::optional<int> ParseDecimal(QStringView text) {
 }
 
 }  // namespace
+
+QStringView TrimBlanks(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= u' ') ++begin;
+    while (end > begin && text[end - 1].unicode() <= u' ') --end;
+    return text.sliced(begin, end - begin);
+}
 
 int EntryKindOf(const QString& entry) {
     if (entry.contains(u'|')) return kEntrySegment;

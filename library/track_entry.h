@@ -11,6 +11,10 @@
 
 namespace lirra {
 
+// `text` without every character up to and including the space at both ends
+// (control characters count as blanks).
+QStringView TrimBlanks(QStringView text);
+
 // Codes of EntryKindOf.
 inline constexpr int kEntryFile = 0;      // played as a whole file
 inline constexpr int kEntryCueSheet = 3;  // a ".cue" file, replaced by its segments

@@ -15,14 +15,6 @@ namespace lirra {
 
 namespace {
 
-// Removes every character up to and including the space at both ends.
-QStringView Trimmed(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= u' ') ++begin;
-    while (end > begin && text[end - 1].unicode() <= u' ') --end;
-    return text.sliced(begin, end - begin);
-}
 
 bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
@@ -129,7 +121,7 @@ QString StripWordTimes(const QString& text) {
             while (i + 1 < text.size() && text[i + 1] == u' ') ++i;
     }
     if (!stripped) return text;
-    return Trimmed(out).toString();
+    return TrimBlanks(out).toString();
 }
 
 LrcContent ParseLrcText(const QString& text, const TextSorter& sorter) {
@@ -140,7 +132,7 @@ LrcContent ParseLrcText(const QString& text, const TextSorter& sorter) {
     int offset = 0;
     std::vector<QStringView> lyricLines;
     for (const QString& raw : lines) {
-        const QStringView line = Trimmed(raw);
+        const QStringView line = TrimBlanks(raw);
         if (IsLyricLine(line)) {
             lyricLines.push_back(line);
             continue;
@@ -171,7 +163,7 @@ LrcContent ParseLrcText(const QString& text, const TextSorter& sorter) {
                 if (time >= 0 && time <= std::numeric_limits<int>::max())
                     times.push_back(static_cast<int>(time));
             }
-            rest = Trimmed(rest.sliced(close + 1));
+            rest = TrimBlanks(rest.sliced(close + 1));
         }
         const QString lineText = StripWordTimes(rest.toString());
         if (lineText.isEmpty()) continue;
@@ -204,7 +196,7 @@ LrcContent ParseLrcText(const QString& text, const TextSorter& sorter) {
 std::optional<int> CandidateHeader(const QString& text) {
     std::optional<int> candidate;
     for (const QString& raw : SplitLines(SplitAtTags(text))) {
-        const QStringView line = Trimmed(raw);
+        const QStringView line = TrimBlanks(raw);
         if (!IsLyricLine(line))
             if (const auto no = HeaderValue(line, u"NO")) candidate = HeaderNumber(*no).value_or(1);
     }

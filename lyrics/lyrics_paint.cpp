@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+#include "ui/font_metrics.h"
+
 namespace lirra {
 
 namespace {
@@ -25,14 +27,6 @@ const QList<QPointF>& OutlineOffsets() {
     return offsets;
 }
 
-// The nearest integer, halves to the even one.
-int NearestInt(double value) {
-    const double down = std::floor(value);
-    const double fraction = value - down;
-    double result = down;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(down, 2.0) != 0.0)) result = down + 1;
-    return static_cast<int>(result);
-}
 
 class PageWriter {
 public:
@@ -161,7 +155,7 @@ QList<TLyricsText> PaintLyricsPage(const TLyricsPageInput& in) {
             }
         }
     } else if (in.ShowInfo && in.PlayingRow) {
-        int y = in.LinePad + NearestInt(lh / 2.0);
+        int y = in.LinePad + RoundHalfEven(lh / 2.0);
         const QString title = TitleLine(in);
         // Faint across the whole width first: where the title reaches under
         // the corner buttons it shows through them.
@@ -170,14 +164,14 @@ QList<TLyricsText> PaintLyricsPage(const TLyricsPageInput& in) {
         page.PlainLine(title, QRectF(QPointF(b, y), QPointF(w - b, y + th)), 1.0);
 
         if (!in.TrackAlbum.isEmpty()) {
-            y += NearestInt(lh * 1.5);
+            y += RoundHalfEven(lh * 1.5);
             page.PlainLine(AlbumLine(in), QRectF(QPointF(m, y), QPointF(w - m, y + th)), 1.0);
         }
-        y += NearestInt(lh * 1.5);
+        y += RoundHalfEven(lh * 1.5);
         page.PlainLine(FormatLine(in), QRectF(QPointF(m, y), QPointF(w - m, y + th)), 1.0);
     }
 
-    const int top = in.LinePad + NearestInt(lh / 2.0);
+    const int top = in.LinePad + RoundHalfEven(lh / 2.0);
     const QRectF time(QPointF(in.TimeButton.left() + 1, top), QPointF(in.TimeButton.right() - 1, top + th));
     page.PlainLine(DurationText(in.SeekMaximum), time, 1.0);
     return out;

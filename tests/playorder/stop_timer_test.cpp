@@ -24,7 +24,7 @@ protected:
         form.Gesture.UserPick = true;
         form.ListBox1.SelectByUser(RowTimer);
     }
-    // Checks or unchecks row 20 with the menu open, as its check box does.
+    // Checks or unchecks the Timer row with the menu open, as its check box does.
     void SetTimerRowInMenu(bool on) {
         if (!form.ListBox1.Visible) form.btnMenuClick();
         form.ListBox1.SetRowChecked(RowTimer, on);

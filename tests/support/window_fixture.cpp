@@ -4,15 +4,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSizeF>
 
 #include <gtest/gtest.h>
-
-#include <QSizeF>
 
 #include "platform/taglib_tag_reader.h"
 
 namespace lirra::test {
-
 
 FormServices TestFormServices(const QString& exeDir, AudioLibrary& audio, Dispatcher& ui,
                               const Clock& clock, int languageId, QStringList& messages,
@@ -109,7 +107,8 @@ void WindowFixture::Close() {
 
 bool WindowFixture::WorkersAsleep() const {
     if (!form_) return true;
-    const int sleepers = form_->Playback.Monitors->Running() + form_->AutoStop.Countdowns->Running();
+    const int sleepers = form_->Playback.Monitors->Running() + form_->AutoStop.Countdowns->Running() +
+                         form_->Gesture.Fades->Running();
     return manualClock_.SleepersAhead() >= sleepers;
 }
 
