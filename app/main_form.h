@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -30,12 +31,14 @@
 #include "cover/cover_state.h"
 #include "library/playlist_state.h"
 #include "library/scan_state.h"
+#include "lyrics/lyrics_paint.h"
 #include "lyrics/lyrics_state.h"
 #include "platform/tag_reader.h"
 #include "playorder/play_order_state.h"
 #include "playorder/stop_timer_state.h"
 #include "ui/controls.h"
 #include "ui/edit_state.h"
+#include "ui/gesture_rules.h"
 #include "ui/gesture_state.h"
 #include "ui/layout_state.h"
 #include "ui/list_paint.h"
@@ -128,8 +131,8 @@ public:
     void LoadSettings();
     void SaveSettings();
     QString SettingsPath() const;
-    // Start-up step 11: applies the folder lock that LoadSettings left in
-    // cbLock's tags to the folder list.
+    // Applies the folder lock that LoadSettings left in cbLock's tags to the
+    // folder list, once the folder browser is filled.
     void RestoreFolderLock();
 
     AppState App;
@@ -144,9 +147,14 @@ public:
     void SetClientSize(int width, int height);
     void FormResize();
     void ReselectList();
-    void ShowTrackPage();
+    // The two entries differ: from the lyrics page the title and background
+    // come back; from the playlist page the edit row follows the tracks.
+    void ShowTrackPage(TrackPageFrom From);
     void ShowPlaylistPage();
     void ShowLyricsPage();
+    // No track list: both lists hidden, the lyrics page off, and the play
+    // button offers a scan.
+    void ShowEmptyState();
     void OpenFolderPage();
     void CloseFolderPage();
     void EnterEditMode();
@@ -154,6 +162,8 @@ public:
     void btnMenuClick();
     void ReadMenuChecks();
     void ApplyWindowMode();
+    // The real window's state changed outside the program (a window manager).
+    void WindowStateChanged(bool fullScreen, TWindowState state);
     void MeasureFonts();
     // Leaves the lyrics page for the track page's background and title.
     void LeaveLyricsPage();
@@ -202,8 +212,14 @@ public:
     // ------------------------------------------------------------------
     // Playlists (library/)
     // ------------------------------------------------------------------
+    // A failed write shows "Unable to write to <path>" and leaves the
+    // playlist dirty; the old file stays whole.
     void SavePlaylist();
+    // Loads `PlaylistFile`; one that cannot be read is reported and loads nothing.
     void LoadPlaylist();
+    void LoadPlaylist(const QStringList& fileLines);
+    // The lines of a playlist file, or nullopt after "Unable to read <path>".
+    std::optional<QStringList> ReadPlaylistFile(const QString& path);
     void LoadPlaylistList();
     QString UniquePlaylistName(const QString& name, bool convert);
     void ClearTrackList();
@@ -301,8 +317,6 @@ public:
     void CloseMenu();
     // The playing track's row gets its title back from the lyric line.
     void RestorePlayingRowText();
-    // "Select lrc": the next lyrics candidate, or switches lyrics on first.
-    void SelectLyricsCandidate();
 
     GestureState Gesture;  // presses on the menu and the lists, and swipes
 
@@ -326,6 +340,20 @@ public:
     // ------------------------------------------------------------------
     // Lyrics (lyrics/)
     // ------------------------------------------------------------------
+    // The lookup of the playing track's lyrics; `reset` begins a new
+    // candidate cycle. Sets the caption of "Select lrc".
+    void LoadLyrics(bool reset);
+    // Looks the lyrics of a playing track up again when none are loaded, and
+    // starts a new monitor.
+    void ReloadLyrics();
+    // "Select lrc": the next lyrics candidate, or switches lyrics on first.
+    void NextLyrics();
+    // The lyrics download has ended: reads what it saved.
+    void LyricsDownloadDone();
+    // Paint handler of lbLRC: what the lyrics page draws, in lbLRC's
+    // coordinates, on a canvas of the view's colours and font.
+    QList<TLyricsText> lbLRCPaint(const TLyricsCanvas& Canvas) const;
+
     LyricsState Lyrics;
 
     // ------------------------------------------------------------------
@@ -343,6 +371,34 @@ public:
     TMouseMoveHandler OnFormMouseMove;
     TMouseHandler OnFormMouseUp;
     std::function<void(int& key)> OnFormKeyUp;
+    // Swipes the view recognised on the window, lbTitle, ListView1 or MList
+    // (the sender; null for the window itself).
+    std::function<void(const TControl* sender, int gesture, bool& handled)> OnFormGesture;
+
+    void FormGesture(const TControl* Sender, int GestureID, bool& Handled);
+    void FormMouseDown(TMouseButton Button, QPointF Pos);
+    void FormMouseMove(bool ButtonsHeld, QPointF Pos);
+    void FormMouseUp(TMouseButton Button, QPointF Pos);
+    void lbTitleMouseDown(TMouseButton Button, QPointF Pos);
+    void btnTimeClick();
+    void FormKeyUp(int& Key);
+    // Shows the hint icon with `StyleName` unless it is up already.
+    void ShowHintIcon(const QString& StyleName);
+    // Starts a worker that hides the hint icon 500 ms from now.
+    void FadeHint();
+    // FadeHint, unless the hint shows a running scan (its end hides it).
+    void FadeHintUnlessScanning();
+    // A tap on the free window: play or pause, confirmed by the hint icon.
+    void TapAction();
+    // The left swipe from the track page onto the lyrics page.
+    void SwipeToLyricsPage();
+    // The media stop key: stops the playing track.
+    void StopCommand();
+    // The line the empty window shows (what a tap there does); empty once a
+    // track list exists or a page covers the window.
+    QString EmptyWindowHintText() const;
+    // The fade worker's step: hides the hint while this window exists.
+    std::function<void()> HideHintStep();
 
     // ------------------------------------------------------------------
     // Edit mode (ui/)
@@ -357,8 +413,8 @@ public:
 private:
     void BuildControls();   // places, anchors, start states, texts (ui/)
     void WireHandlers();    // connects the controls' events to the handlers (app/)
-    void SetChineseTexts();  // start-up step 13 (app/)
-    void SetStartValues();   // start-up step 5 (app/)
+    void SetChineseTexts();  // the captions in Chinese (app/)
+    void SetStartValues();   // the player state before the settings are read (app/)
     void ApplyAnchors(int oldWidth, int oldHeight);  // (ui/)
 
     std::vector<TControl*> controls_;

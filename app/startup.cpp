@@ -123,7 +123,8 @@ void TForm1::FormActivate() {
         } else if (lbLRC.Visible) {
             lbLRC.Repaint();
         }
-        // Lyrics: reload missing lyrics here; cover: refresh it here, once they exist.
+        ReloadLyrics();
+        // Cover: refresh it here, once covers exist.
         return;
     }
 
@@ -139,11 +140,7 @@ void TForm1::FormActivate() {
     } else {
         lbTitle.Text = lbTitle.TagString;
         lvBackground.Visible = true;
-        ListView1.Visible = false;
-        MList.Visible = false;
-        lbLRC.Visible = false;
-        lbLRC.Tag = 0;
-        btnPlay.Text = QStringLiteral("SCAN");
+        ShowEmptyState();
     }
     App.Started = true;
 }

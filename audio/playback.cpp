@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 #include "audio/audio_library.h"
 #include "library/track_entry.h"
+#include "lyrics/lyrics_files.h"
 #include "platform/file_system.h"
 
 namespace lirra {
@@ -42,7 +43,7 @@ void TForm1::PlayEntry() {
     const TDisplayTitle fallback = SplitDisplayTitle(name, Playback.CurrentKind);
     if (Playback.TrackArtist.isEmpty()) Playback.TrackArtist = fallback.Artist;
     if (Playback.TrackTitle.isEmpty()) Playback.TrackTitle = fallback.Title;
-    // Lyrics: LoadLyrics(true) when none are loaded, once lyrics exist.
+    if (!Lyrics.LrcLoaded) LoadLyrics(true);
 
     Order.CurrentEntry = Playback.NowPlaying.Index;
     Playback.TrackActive = true;
@@ -130,10 +131,7 @@ void TForm1::StopPlayback() {
     Playback.TrackArtist.clear();
     Playback.TrackTitle.clear();
     Playback.TrackAlbum.clear();
-    Lyrics.LrcNo = 0;
-    Lyrics.LrcTimes.clear();
-    Lyrics.LrcTexts.clear();
-    Lyrics.LrcLoaded = false;
+    ForgetLyrics(Lyrics);
     if (ListBox1.Count() > RowSelectLrc) ListBox1.SetRowText(RowSelectLrc, OptionRowText(RowSelectLrc, App.ChineseUI));
     SetSeekRange(0);
     TrackBar1.SetValue(0);

@@ -22,22 +22,33 @@ QString FolderOf(const QString& path) { return path.left(LastPathDelimiter(path)
 void TForm1::SavePlaylist() {
     if (!App.Started || MList.Count() == 0 || Lists.PlaylistFile.isEmpty()) return;
     if (!DirectoryExists(App.PlaylistDir)) CreateDirectories(App.PlaylistDir);
-    Lists.PlaylistDirty = false;
     const int playingRow = Playback.NowPlaying.Item && Playback.Playing ? Order.CurrentEntry : -1;
     // Written as it is encoded, by a second thread while the next piece is
     // encoded: a long list is never held whole in memory, and a failed write
-    // stops the encoding.
-    WriteFileAtomicallyPipelined(Lists.PlaylistFile, [&](PieceWriter& file) {
+    // stops the encoding and leaves the old file as it was.
+    const bool written = WriteFileAtomicallyPipelined(Lists.PlaylistFile, [&](PieceWriter& file) {
         return EncodePlaylistFile(MList.Items(), Option(RowSort), playingRow, Playback.NowPlaying.Text,
                                   Lists.PlaylistKeptAside,
                                   [&file](QByteArray& piece) { return file.Write(piece); });
     });
+    // Still dirty when the write failed, so the close tries again.
+    Lists.PlaylistDirty = !written;
+    if (!written) ShowMessage(QStringLiteral("Unable to write to ") + Lists.PlaylistFile);
+}
+
+std::optional<QStringList> TForm1::ReadPlaylistFile(const QString& path) {
+    std::optional<QStringList> lines = TryReadTextLines(path, Services.LanguageId);
+    if (!lines) ShowMessage(QStringLiteral("Unable to read ") + path);
+    return lines;
 }
 
 void TForm1::LoadPlaylist() {
+    if (const std::optional<QStringList> lines = ReadPlaylistFile(Lists.PlaylistFile)) LoadPlaylist(*lines);
+}
+
+void TForm1::LoadPlaylist(const QStringList& fileLines) {
     FileSystemProbe probe;
-    const PlaylistLines file = PreparePlaylistLines(ReadTextLines(Lists.PlaylistFile, Services.LanguageId),
-                                                    FolderOf(Lists.PlaylistFile), probe);
+    const PlaylistLines file = PreparePlaylistLines(fileLines, FolderOf(Lists.PlaylistFile), probe);
     Lists.PlaylistKeptAside = file.KeptAside;
     if (file.Changed) Lists.PlaylistDirty = true;
 
@@ -214,13 +225,24 @@ void TForm1::ListView1Change() {
     }
 
     Gesture.UserPick = false;
+    const QString rowText = ListView1.Items().at(selected).Text;
+    const QString file = App.PlaylistDir + rowText + kPlaylistExtension;
+    const bool load = !(App.Started && TitleFromPath(Lists.PlaylistFile) == rowText);
+    // Read before anything changes: a file that cannot be read is not an empty
+    // playlist, so it keeps its row and the track list stays as it is.
+    std::optional<QStringList> fileLines;
+    if (load && FileExists(file)) {
+        fileLines = ReadPlaylistFile(file);
+        if (!fileLines) {
+            ListView1.SetItemIndex(Lists.SelectedPlaylist);
+            return;
+        }
+    }
     if (Lists.PlaylistDirty) SavePlaylist();
     Lists.SelectedPlaylist = selected;
     Lists.CueSheetNo = 1;
     if (Playback.Playing) Playback.NowPlaying.Item.reset();
 
-    const QString rowText = ListView1.Items().at(selected).Text;
-    const QString file = App.PlaylistDir + rowText + kPlaylistExtension;
     if (!FileExists(file)) {
         DropSelectedPlaylist();
         return;
@@ -230,10 +252,10 @@ void TForm1::ListView1Change() {
         StopPlayback();
         btnPlay.Text = QStringLiteral("PLAY");
     }
-    if (!(App.Started && TitleFromPath(Lists.PlaylistFile) == rowText)) {
+    if (load) {
         if (App.Started) ClearTrackList();
         Lists.PlaylistFile = file;
-        LoadPlaylist();
+        LoadPlaylist(fileLines.value_or(QStringList()));
         if (App.Started && MList.Count() > 0) {
             // Cover: ListCoverFiles(true) when nothing plays, once covers exist.
             if (ListView1.Visible) {
@@ -284,13 +306,7 @@ void TForm1::DropSelectedPlaylist() {
     }
     if (MList.Visible || remaining == 0) LeaveEditMode();
     btnGestureHint.Visible = false;
-    if (MList.Count() == 0) {
-        ListView1.Visible = false;
-        MList.Visible = false;
-        lbLRC.Visible = false;
-        lbLRC.Tag = 0;
-        btnPlay.Text = QStringLiteral("SCAN");
-    }
+    if (MList.Count() == 0) ShowEmptyState();
 }
 
 }  // namespace lirra

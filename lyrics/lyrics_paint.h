@@ -87,6 +87,14 @@ struct TLyricsText {
 // inactive or nothing plays.
 QList<TLyricsText> PaintLyricsPage(const TLyricsPageInput& in);
 
+// What the page is drawn on: the style's colours and the canvas font's size,
+// which only the view knows.
+struct TLyricsCanvas {
+    QRgb TextColor = 0xFF000000;  // the play button's text colour
+    QRgb FillColor = 0xFFFFFFFF;  // the window's fill colour: the outline
+    qreal FontSize = 0;           // the canvas font's size, in its own unit
+};
+
 // `color` with its alpha multiplied by `opacity` and truncated; an opacity of
 // 1 or more leaves the colour unchanged, one below 0 counts as 0.
 QRgb FadedColor(QRgb color, double opacity);

@@ -1,14 +1,11 @@
 // The options menu: taps on its rows against drags, and what each row does
 // when it is chosen or its mark changes.
-#include <QLineF>
-
 #include "app/main_form.h"
+#include "lyrics/lyrics_files.h"
 
 namespace lirra {
 
 namespace {
-
-constexpr qreal kTapDistance = 10;
 
 bool IsToggleRow(int row) { return row >= RowByDirectory && row <= RowNotification; }
 
@@ -30,7 +27,7 @@ void TForm1::ListBox1MouseDown(TMouseButton, QPointF Pos) {
 }
 
 void TForm1::ListBox1MouseUp(TMouseButton, QPointF Pos) {
-    if (QLineF(Gesture.DownPoint, Pos).length() >= kTapDistance) return;  // a scroll
+    if (!IsTap(Gesture.DownPoint, Pos)) return;  // a scroll
     Gesture.UserPick = true;
     // Option rows toggle on a tap anywhere on them; commands and "Timer" run
     // on the selection change that follows.
@@ -81,18 +78,15 @@ void TForm1::ListBox1ChangeCheck() {
             PlayOrderOptionChanged(row);
             break;
         case RowDownloadLrc:
-            // Lyrics: ReloadLyrics when "Show lrc" is on too and none are
-            // loaded, once lyrics loading exists.
+            if (Option(RowDownloadLrc) && Option(RowShowLrc) && !Lyrics.LrcLoaded) ReloadLyrics();
             break;
         case RowShowLrc:
             if (!on) {
-                Lyrics.LrcLoaded = false;
-                Lyrics.LrcLine = -1;
-                Lyrics.LrcShownLine = -1;
+                HideLyrics(Lyrics);
                 RestorePlayingRowText();
+            } else if (!Lyrics.LrcLoaded) {
+                ReloadLyrics();
             }
-            // Lyrics: ReloadLyrics when switched on without lyrics, once
-            // lyrics loading exists.
             break;
         case RowDownloadCover:
         case RowShowCover:
@@ -130,7 +124,7 @@ void TForm1::RunMenuCommand(int row) {
             EnterEditMode();
             break;
         case RowSelectLrc:
-            SelectLyricsCandidate();
+            NextLyrics();
             break;
         case RowScan:
             if (btnGestureHint.Visible) {
@@ -144,25 +138,6 @@ void TForm1::RunMenuCommand(int row) {
         default:
             break;
     }
-}
-
-void TForm1::SelectLyricsCandidate() {
-    if (!Playback.TrackActive) return;
-    if (Option(RowDownloadLrc) && Option(RowShowLrc)) {
-        CloseMenu();
-        if (Lyrics.LrcLoaded) {
-            RestorePlayingRowText();
-            ++Lyrics.LrcNo;
-        }
-        Lyrics.LrcLoaded = true;
-        // Lyrics: LoadLyrics with reset, once lyrics loading exists.
-        return;
-    }
-    // Each mark runs the check handler nested. Chosen by its check box, the
-    // nested run still finds this row changed and comes back here; chosen by
-    // a tap, it finds the lyrics rows and runs their own effects.
-    if (!Option(RowDownloadLrc)) ListBox1.SetRowChecked(RowDownloadLrc, true);
-    if (!Option(RowShowLrc)) ListBox1.SetRowChecked(RowShowLrc, true);
 }
 
 }  // namespace lirra

@@ -24,8 +24,8 @@ void TForm1::LeaveLyricsPage() {
     MList.Visible = true;
 }
 
-void TForm1::ShowTrackPage() {
-    if (lbLRC.Tag == 1 || lbLRC.Visible) {
+void TForm1::ShowTrackPage(TrackPageFrom From) {
+    if (From == TrackPageFrom::Lyrics) {
         LeaveLyricsPage();
         ReselectList();
         return;
@@ -64,6 +64,10 @@ void TForm1::OpenFolderPage() {
 }
 
 void TForm1::CloseFolderPage() {
+    // The folder page always returns to the track page, so the lyrics page is
+    // no longer the chosen one: the next track start must not bring it back
+    // over the list, nor the settings remember it.
+    lbLRC.Tag = 0;
     MList.Visible = true;
     for (TControl* c : std::initializer_list<TControl*>{&edFolder, &lvFolder, &cbLock, &cbAll, &btnScan})
         c->Visible = false;
@@ -133,6 +137,14 @@ void TForm1::btnMenuClick() {
     } else if (Playback.Playing && lbLRC.Tag == 1) {
         ShowLyricsPage();
     }
+}
+
+void TForm1::ShowEmptyState() {
+    ListView1.Visible = false;
+    MList.Visible = false;
+    lbLRC.Visible = false;
+    lbLRC.Tag = 0;
+    btnPlay.Text = QStringLiteral("SCAN");
 }
 
 }  // namespace lirra

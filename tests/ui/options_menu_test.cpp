@@ -153,9 +153,10 @@ TEST_F(SelectLyrics, ByItsTextItSwitchesLyricsOnAndByItsBoxItAlsoTakesTheCandida
     form.Playback.TrackActive = true;
     struct Case {
         bool byBox;
-        bool menuStays, loaded;  // by text the lyrics rows run their own effects
+        bool menuStays;  // by text the lyrics rows run their own effects
+        const char* caption;  // by box the candidate's lookup runs (and finds nothing)
     };
-    for (const Case c : {Case{false, true, false}, Case{true, false, true}}) {
+    for (const Case c : {Case{false, true, "Select lrc"}, Case{true, false, "Select lrc -1"}}) {
         if (form.ListBox1.Visible) form.btnMenuClick();
         Preset({{RowDownloadLrc, false}, {RowShowLrc, false}});
         form.Lyrics.LrcLoaded = false;
@@ -167,7 +168,7 @@ TEST_F(SelectLyrics, ByItsTextItSwitchesLyricsOnAndByItsBoxItAlsoTakesTheCandida
         EXPECT_TRUE(Mark(RowDownloadLrc)) << c.byBox;
         EXPECT_TRUE(Mark(RowShowLrc)) << c.byBox;
         EXPECT_EQ(form.ListBox1.Visible, c.menuStays) << c.byBox;
-        EXPECT_EQ(form.Lyrics.LrcLoaded, c.loaded) << c.byBox;
+        EXPECT_EQ(form.ListBox1.Row(RowSelectLrc).Text, QString::fromLatin1(c.caption)) << c.byBox;
         EXPECT_EQ(form.Lyrics.LrcNo, 0) << "no lyrics were loaded to move on from";
     }
 }
@@ -177,7 +178,8 @@ TEST_F(SelectLyrics, WithLyricsLoadedItMovesToTheNextCandidate) {
     Preset({{RowDownloadLrc, true}, {RowShowLrc, true}});
     form.Lyrics.LrcLoaded = true;
     TapText(RowSelectLrc);
-    EXPECT_EQ(form.Lyrics.LrcNo, 1);
+    // The next candidate's lookup ran; this entry has no lyrics anywhere.
+    EXPECT_EQ(form.ListBox1.Row(RowSelectLrc).Text, QStringLiteral("Select lrc -1"));
     EXPECT_EQ(form.MList.Items().at(0).Text, QStringLiteral("Title")) << "the row gets its title back";
     EXPECT_FALSE(form.ListBox1.Visible);
 }

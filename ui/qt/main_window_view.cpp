@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 
@@ -27,7 +28,9 @@
 #include "ui/qt/list_delegate.h"
 #include "ui/qt/list_input.h"
 #include "ui/qt/list_models.h"
+#include "ui/qt/lyrics_painter.h"
 #include "ui/qt/style_icons.h"
+#include "ui/gesture_rules.h"
 
 namespace lirra::qt {
 
@@ -36,15 +39,15 @@ namespace {
 // Track bars carry fractional values; the slider works in tenths.
 constexpr float kSliderScale = 10.0f;
 
-// Key codes the window's key handler knows.
-constexpr int kKeyMenu = 18;   // Alt
-constexpr int kKeyBack = 137;  // hardware back
+// The window's fill colour, behind every control and around the lyrics.
+constexpr QRgb kWindowFill = 0xFF17181B;
 
 const char* const kStyleSheet = R"(
 lirra--qt--MainWindowView { background: #17181b; }
+QLabel#emptyHint { color: #8a8c94; font-size: 15px; }
 QLabel#lbTitle { color: #f2f2f2; font-size: 17px; font-weight: 600; }
 QListView { background: #1f2024; color: #e8e8e8; border: none; outline: none;
-            font-size: 15px; }
+            font-size: %1px; }
 QListView::item { padding-left: 10px; border-bottom: 1px solid #2a2b30; }
 QListView::item:selected { background: #2d4f73; color: #ffffff; }
 QListView#lvBackground { background: #1f2024; }
@@ -135,16 +138,49 @@ QListView* NewRowList(QWidget* parent, float& scrollY) {
     return list;
 }
 
+// The lyrics page: draws what the window's paint handler gives it, over the
+// window's background (it has no background of its own). It paints when the
+// model asks for a repaint, when it is shown and when it is exposed.
+class LyricsCanvas : public QWidget {
+public:
+    using Commands = std::function<QList<TLyricsText>(const TLyricsCanvas&)>;
+    LyricsCanvas(QWidget* parent, Commands commands, std::function<QColor()> textColor)
+        : QWidget(parent), commands_(std::move(commands)), textColor_(std::move(textColor)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);  // taps pass through to the window
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QFont base = font();
+        TLyricsCanvas canvas;
+        canvas.TextColor = textColor_().rgba();
+        canvas.FillColor = kWindowFill;
+        canvas.FontSize = base.pointSizeF() > 0 ? base.pointSizeF() : base.pixelSize();
+        const QList<TLyricsText> commands = commands_(canvas);
+        if (commands.isEmpty()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter_.Paint(painter, commands, base);
+    }
+
+private:
+    Commands commands_;
+    std::function<QColor()> textColor_;
+    LyricsPainter painter_;  // keeps the lines' layouts across the frames of a scroll
+};
+
 }  // namespace
 
 MainWindowView::MainWindowView(TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {
     setObjectName(QStringLiteral("lirra"));
-    setStyleSheet(QLatin1String(kStyleSheet));
+    setStyleSheet(QString::fromLatin1(kStyleSheet).arg(kListFontPixels));
     setAttribute(Qt::WA_StyledBackground, true);
     setMinimumSize(240, 320);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);  // moves without a button held reach the window
     CreateWidgets();
+    CreateEmptyHint();
     if (QWidget* title = WidgetFor(form_.lbTitle)) title->setMouseTracking(true);
     // Steps that workers hand over change the model: bring the widgets up to
     // date after each of them. The dispatcher is woken through events to
@@ -158,6 +194,23 @@ MainWindowView::MainWindowView(TForm1& form, QWidget* parent) : QWidget(parent),
 
 MainWindowView::~MainWindowView() {
     form_.OnCloseRequest = nullptr;
+}
+
+QFont MainWindowView::ListFont() {
+    QFont font = QApplication::font();
+    font.setPixelSize(kListFontPixels);
+    return font;
+}
+
+void MainWindowView::CreateEmptyHint() {
+    // One centred line over the plain background, under every control.
+    emptyHint_ = new QLabel(this);
+    emptyHint_->setObjectName(QStringLiteral("emptyHint"));
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setTextFormat(Qt::PlainText);
+    emptyHint_->setAttribute(Qt::WA_TransparentForMouseEvents);  // a tap there is the window's
+    emptyHint_->hide();
+    if (QWidget* title = WidgetFor(form_.lbTitle)) emptyHint_->stackUnder(title);
 }
 
 void MainWindowView::CreateWidgets() {
@@ -208,12 +261,9 @@ QWidget* MainWindowView::CreateWidget(Binding& b, QWidget* parent) {
     }
     if (dynamic_cast<TLabel*>(c) != nullptr) {
         if (c == &form_.lbLRC) {
-            // The lyrics view: transparent over the window's background, and
-            // taps pass through it to the window.
-            auto* canvas = new QWidget(parent);
-            canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
-            canvas->setAttribute(Qt::WA_NoSystemBackground);
-            return canvas;
+            return new LyricsCanvas(
+                parent, [this](const TLyricsCanvas& canvas) { return form_.lbLRCPaint(canvas); },
+                [this] { return ListTextColor(); });
         }
         auto* label = new QLabel(parent);
         label->setWordWrap(false);
@@ -328,6 +378,10 @@ void MainWindowView::Sync() {
     syncing_ = true;
     SyncWindow();
     for (Binding& b : bindings_) SyncControl(b);
+    const QString hint = form_.EmptyWindowHintText();
+    if (emptyHint_->text() != hint) emptyHint_->setText(hint);
+    if (emptyHint_->geometry() != rect()) emptyHint_->setGeometry(rect());
+    if (emptyHint_->isVisibleTo(this) == hint.isEmpty()) emptyHint_->setVisible(!hint.isEmpty());
     if (form_.WindowPaintSerial() != windowPaintSerial_) {
         windowPaintSerial_ = form_.WindowPaintSerial();
         update();
@@ -363,6 +417,7 @@ void MainWindowView::SyncControl(Binding& b) {
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         const auto& model = static_cast<const TCheckBox&>(c);
         if (box->text() != c.Text) box->setText(c.Text);
+        FitCaption(*box);
         if (box->isChecked() != model.IsChecked()) {
             const QSignalBlocker block(box);
             box->setChecked(model.IsChecked());
@@ -378,6 +433,20 @@ void MainWindowView::SyncControl(Binding& b) {
         if (edit->text() != c.Text) edit->setText(c.Text);
     }
     if (b.list != nullptr) SyncList(b);
+}
+
+void MainWindowView::FitCaption(QWidget& w) {
+    // A caption wider than its control ("EXCLUDE" in a 73-pixel box) would
+    // run into its neighbour: the font steps down until it fits.
+    const QString key = w.property("text").toString() + u'|' + QString::number(w.width());
+    if (w.property("lirraFitted").toString() == key) return;
+    w.setProperty("lirraFitted", key);
+    w.setStyleSheet(QString());
+    constexpr int kSmallestPixels = 7;
+    for (int pixels = w.fontInfo().pixelSize() - 1; w.sizeHint().width() > w.width() && pixels >= kSmallestPixels;
+         --pixels) {
+        w.setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));
+    }
 }
 
 void MainWindowView::SyncList(Binding& b) {
@@ -421,7 +490,12 @@ void MainWindowView::SyncWindow() {
         applied_.Frameless = want.Frameless;
         const bool shown = isVisible();
         setWindowFlag(Qt::FramelessWindowHint, want.Frameless);
-        if (shown) show();  // changing the flags hides the window
+        if (shown) {
+            // Changing the flags hides the window; shown again it must be the
+            // active one, or the window stays inactive for good.
+            show();
+            activateWindow();
+        }
     }
     const bool placementChanged = want.Left != applied_.Left || want.Top != applied_.Top ||
                                   want.ClientWidth != applied_.ClientWidth ||
@@ -457,22 +531,27 @@ bool MainWindowView::HandlePointer(Binding& b, QEvent* event) {
     // A menu row's check box takes its click itself (the model's setData).
     if (b.menu != nullptr && OnRowCheckBox(*b.list, pos)) return false;
     if (type == QEvent::MouseButtonPress) {
+        // Swipes are recognised on the title and the two lists; a press on
+        // any other control is no swipe.
+        const bool swipes = &c == &form_.lbTitle || &c == &form_.MList || &c == &form_.ListView1;
+        BeginSwipe(swipes, &c, mouse->scenePosition());
+        if (auto* slider = qobject_cast<QSlider*>(b.widget); slider != nullptr && mouse->button() == Qt::LeftButton) {
+            JumpSliderTo(*slider, pos);
+        }
         c.MouseDown(ButtonOf(mouse->button()), pos);
     } else if (type == QEvent::MouseMove) {
         c.MouseMove(LeftOrRightHeld(mouse->buttons()), pos);
     } else {
         c.MouseUp(ButtonOf(mouse->button()), pos);
-        if (b.list != nullptr) {
+        // A swipe on a list picks no row.
+        if (!EndSwipe(mouse->scenePosition()) && b.list != nullptr) {
             const int row = b.list->indexAt(pos.toPoint()).row();
             if (b.items != nullptr) {
                 if (row >= 0) static_cast<TListView&>(c).TapRow(row);
             } else if (b.menu != nullptr && row >= 0) {
-                // A click on a row's check box is the check box's (the model's
-                // setData); elsewhere on the row it selects the row.
-                const QRect rowRect = b.list->visualRect(b.list->model()->index(row, 0));
-                if (pos.x() > rowRect.left() + rowRect.height()) {
-                    static_cast<TListBox&>(c).SelectByUser(row);
-                }
+                // The whole row answers a tap alike; only its check box (left
+                // above) takes the click itself.
+                static_cast<TListBox&>(c).SelectByUser(row);
             }
         }
     }
@@ -489,7 +568,7 @@ bool MainWindowView::HandlePointer(Binding& b, QEvent* event) {
 void MainWindowView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x17, 0x18, 0x1b));
+    painter.fillRect(rect(), QColor::fromRgba(kWindowFill));
     if (!firstPaintDone_) {
         firstPaintDone_ = true;
         if (qEnvironmentVariableIsSet(kExitAfterFirstPaint)) {
@@ -549,16 +628,19 @@ void MainWindowView::changeEvent(QEvent* event) {
         const TWindowState state = (states & Qt::WindowMinimized)   ? TWindowState::Minimized
                                    : (states & Qt::WindowMaximized) ? TWindowState::Maximized
                                                                     : TWindowState::Normal;
-        form_.Window.State = applied_.State = state;
-        form_.Window.FullScreen = applied_.FullScreen = (states & Qt::WindowFullScreen) != 0;
+        applied_.State = state;
+        applied_.FullScreen = (states & Qt::WindowFullScreen) != 0;
+        form_.WindowStateChanged(applied_.FullScreen, state);
+        Sync();
     }
 }
 
 void MainWindowView::keyReleaseEvent(QKeyEvent* event) {
-    int key = event->key();
-    if (key == Qt::Key_Alt) key = kKeyMenu;
-    if (key == Qt::Key_Back) key = kKeyBack;
-    if (form_.OnFormKeyUp) {
+    // Text typed into the folder path box is the box's own.
+    const bool typing = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr &&
+                        !event->text().isEmpty() && event->text().at(0).isPrint();
+    int key = WindowKeyCode(event->key());
+    if (!event->isAutoRepeat() && !typing && key != 0 && form_.OnFormKeyUp) {
         form_.OnFormKeyUp(key);
         Sync();
         if (key == 0) {
@@ -569,7 +651,44 @@ void MainWindowView::keyReleaseEvent(QKeyEvent* event) {
     QWidget::keyReleaseEvent(event);
 }
 
+void MainWindowView::BeginSwipe(bool armed, const TControl* sender, QPointF windowPos) {
+    swipeArmed_ = armed;
+    swipeSender_ = sender;
+    swipeFrom_ = windowPos;
+}
+
+bool MainWindowView::EndSwipe(QPointF windowPos) {
+    if (!swipeArmed_) return false;
+    swipeArmed_ = false;
+    const std::optional<SwipeDirection> swipe = RecogniseSwipe(swipeFrom_, windowPos);
+    if (!swipe) return false;
+    bool handled = false;
+    if (form_.OnFormGesture) form_.OnFormGesture(swipeSender_, static_cast<int>(*swipe), handled);
+    return true;
+}
+
+void MainWindowView::JumpSliderTo(QSlider& slider, QPointF pos) {
+    // A click beside the knob puts the knob there, as desktop players do,
+    // rather than moving it by a page; the press then drags the knob.
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.subControls = QStyle::SC_All;
+    const QStyle* style = slider.style();
+    const QRect knob = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    if (knob.contains(pos.toPoint())) return;
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
+    const int span = groove.width() - knob.width();
+    const int x = static_cast<int>(std::lround(pos.x())) - groove.x() - knob.width() / 2;
+    slider.setValue(QStyle::sliderValueFromPosition(slider.minimum(), slider.maximum(), x, std::max(1, span)));
+}
+
 void MainWindowView::mousePressEvent(QMouseEvent* event) {
+    BeginSwipe(true, nullptr, event->scenePosition());
     if (form_.OnFormMouseDown) form_.OnFormMouseDown(ButtonOf(event->button()), event->position());
     Sync();
 }
@@ -581,6 +700,7 @@ void MainWindowView::mouseMoveEvent(QMouseEvent* event) {
 
 void MainWindowView::mouseReleaseEvent(QMouseEvent* event) {
     if (form_.OnFormMouseUp) form_.OnFormMouseUp(ButtonOf(event->button()), event->position());
+    EndSwipe(event->scenePosition());
     Sync();
 }
 
