@@ -11,6 +11,7 @@
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
 #include "platform/system_language.h"
+#include "platform/termination_signals.h"
 #include "ui/font_metrics.h"
 #include "ui/qt/font_list_warm_up.h"
 #include "ui/qt/main_window_view.h"
@@ -35,6 +36,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("lirra"));
     // Qt follows every orientation the screen reports (portrait, landscape and
     // both inverted forms); the layout fits any client size.
+
+    // A shutdown, a logout or a kill closes the window as a close request
+    // does, so the settings and the playlist are saved. Installed before the
+    // audio engine starts: SDL then leaves these signals alone.
+    lirra::TForm1* closable = nullptr;
+    const lirra::TerminationSignals terminationSignals([&closable] {
+        if (closable != nullptr) closable->Close();
+    });
 
     // Two slow steps of start-up run beside the rest: reading the font list
     // (the longer one, so it starts first) and mapping the audio engine with
@@ -66,8 +75,14 @@ int main(int argc, char** argv) {
                 fonts.Wait();
                 return lirra::FontTextMeasurer(QApplication::font())(text, scale);
             },
+        .MeasureListText =
+            [&fonts](const QString& text, double scale) {
+                fonts.Wait();
+                return lirra::FontTextMeasurer(lirra::qt::MainWindowView::ListFont())(text, scale);
+            },
     };
     lirra::TForm1 form(std::move(services));
+    closable = &form;
     // The model starts before its view is built, so the start's work that
     // needs no widgets overlaps the font list being read; a message shown
     // meanwhile has no parent window.

@@ -28,6 +28,7 @@
 #include "app/options.h"
 #include "app/player_types.h"
 #include "audio/playback_state.h"
+#include "cover/cover_art.h"
 #include "cover/cover_state.h"
 #include "library/playlist_state.h"
 #include "library/scan_state.h"
@@ -222,6 +223,12 @@ public:
     std::optional<QStringList> ReadPlaylistFile(const QString& path);
     void LoadPlaylistList();
     QString UniquePlaylistName(const QString& name, bool convert);
+    // The playlist folder's file named `fileName` without regard to case, as
+    // it is spelled on disk; empty when there is none.
+    QString PlaylistFileOnDisk(const QString& fileName) const;
+    // The file of the playlist row `rowText`: as found on disk, else the
+    // name a new file gets.
+    QString PlaylistPath(const QString& rowText) const;
     void ClearTrackList();
     void ListView1Change();
     // The delete command's playlist path outside edit mode: removes the
@@ -359,6 +366,20 @@ public:
     // ------------------------------------------------------------------
     // Cover (cover/)
     // ------------------------------------------------------------------
+    // Lists the picture files of the playing track's folder (or of the
+    // playlist's folder before a track starts); `reset` forgets earlier folders.
+    void ListCoverFiles(bool reset);
+    // Chooses the cover when one is pending and repaints the background.
+    void ShowCover();
+    // "Show cover" switched off: the picture goes.
+    void FreeCover();
+    // Paints the window again under the lyrics page, when it shows.
+    void RepaintCover();
+    // The client area in device pixels, the size covers are reduced to.
+    QSize CoverWindowPixels() const;
+    // Paint handler of the window: its background as draw data, in window
+    // coordinates, for the paint rectangle `ARect`.
+    TCoverPaint FormPaint(QRgb FillColor, const QRectF& ARect) const;
 
     CoverState Cover;
 

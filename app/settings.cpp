@@ -65,7 +65,7 @@ void TForm1::LoadSettings() {
     if (const qsizetype bar = lock.indexOf(u'|'); bar >= 0) cbLock.TagString = lock.mid(bar + 1);
 
     const QString m3u = ini.ReadString(QStringLiteral("m3u"), QString());
-    if (!m3u.isEmpty() && FileExists(App.PlaylistDir + m3u)) Lists.PlaylistFile = App.PlaylistDir + m3u;
+    if (const QString file = PlaylistFileOnDisk(m3u); !file.isEmpty()) Lists.PlaylistFile = file;
 
     readRow(RowRandom);
 

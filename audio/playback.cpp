@@ -67,11 +67,23 @@ void TForm1::PlayEntry() {
     // Notifications: ShowTrackNotification when inactive, once they exist.
 
     if (TrackBar1.Max > 0 && MList.Items().at(Order.CurrentEntry).ButtonText.isEmpty()) {
-        MList.EditItems()[Order.CurrentEntry].ButtonText = TenthsToText(static_cast<int>(TrackBar1.Max));
+        // A segment's seek bar starts a tenth after its start; its length is
+        // still end - start.
+        const int length = Playback.CurrentKind == kEntrySegment
+                               ? SegmentLength(SplitSegment(Playback.NowPlaying.Detail))
+                               : static_cast<int>(TrackBar1.Max);
+        MList.EditItems()[Order.CurrentEntry].ButtonText = TenthsToText(length);
         Lists.PlaylistDirty = true;
     }
     if (lbLRC.Visible) lbLRC.Repaint();
-    // Cover: CoverPending and ShowCover, once covers exist.
+    if (Option(RowShowCover)) {
+        Cover.CoverPending = true;
+        if (App.FormActive) {
+            // "By directory" lists the playlist's folder when the playlist changes.
+            if (!Option(RowByDirectory)) ListCoverFiles(false);
+            ShowCover();
+        }
+    }
 }
 
 void TForm1::OpenStream() {

@@ -3,6 +3,7 @@
 // dropping one whose file is gone or empty. User-interface thread.
 #include "app/main_form.h"
 #include "library/playlist_file.h"
+#include "library/sorting.h"
 #include "library/track_entry.h"
 #include "platform/file_system.h"
 #include "platform/pipelined_file_writer.h"
@@ -23,11 +24,22 @@ void TForm1::SavePlaylist() {
     if (!App.Started || MList.Count() == 0 || Lists.PlaylistFile.isEmpty()) return;
     if (!DirectoryExists(App.PlaylistDir)) CreateDirectories(App.PlaylistDir);
     const int playingRow = Playback.NowPlaying.Item && Playback.Playing ? Order.CurrentEntry : -1;
+    // The header says " Sort" only of a list in that order, else the load
+    // would trust an order the list does not have.
+    bool sorted = false;
+    if (Option(RowSort)) {
+        QStringList texts;
+        texts.reserve(MList.Count());
+        for (const TListItem& item : MList.Items()) texts.append(item.Text);
+        const std::optional<int> playing = Playback.NowPlaying.Item;
+        if (playing && *playing >= 0 && *playing < texts.size()) texts[*playing] = Playback.NowPlaying.Text;
+        sorted = InSortedOrder(texts, TextSorter());
+    }
     // Written as it is encoded, by a second thread while the next piece is
     // encoded: a long list is never held whole in memory, and a failed write
     // stops the encoding and leaves the old file as it was.
     const bool written = WriteFileAtomicallyPipelined(Lists.PlaylistFile, [&](PieceWriter& file) {
-        return EncodePlaylistFile(MList.Items(), Option(RowSort), playingRow, Playback.NowPlaying.Text,
+        return EncodePlaylistFile(MList.Items(), sorted, playingRow, Playback.NowPlaying.Text,
                                   Lists.PlaylistKeptAside,
                                   [&file](QByteArray& piece) { return file.Write(piece); });
     });
@@ -58,6 +70,9 @@ void TForm1::LoadPlaylist(const QStringList& fileLines) {
     PlaylistEntrySet known;
     known.Reserve(file.Lines.size());
     QHash<int, QString> durationTexts;
+    // A sheet's segments arrive where its line stood, in the sheet's order:
+    // the header's " Sort" cannot have covered them.
+    bool sorted = file.Sorted;
     for (const PlaylistLine& line : file.Lines) {
         if (!App.AppRunning) {
             MList.EndUpdate();
@@ -66,6 +81,7 @@ void TForm1::LoadPlaylist(const QStringList& fileLines) {
         if (EntryKindOf(line.Entry) == kEntryCueSheet) {
             NextCueSheetNo(MList.Items(), Lists.CueSheetNo);
             ReadCueSheet(line.Entry, &known);
+            sorted = false;
             continue;
         }
         if (!known.TryAdd(line.Entry)) {
@@ -93,7 +109,7 @@ void TForm1::LoadPlaylist(const QStringList& fileLines) {
         Order.SelectedEntry = Order.CurrentEntry = Playback.NowPlaying.Index;
         Playback.NowPlaying.Item = Playback.NowPlaying.Index;
     } else if (Playback.Playing) {
-        if (Option(RowSort) && !file.Sorted) MListSort();
+        if (Option(RowSort) && !sorted) MListSort();
         Order.SelectedEntry = Option(RowRandom) ? RandomBelow(App.Rng, count) : 0;
     } else {
         if (Lists.PlaylistDirty) Order.TrackQueuePos = -1;
@@ -102,7 +118,7 @@ void TForm1::LoadPlaylist(const QStringList& fileLines) {
             Order.TrackQueuePos = -1;
         }
         if (Order.TrackQueue.size() != count) Order.TrackQueuePos = -1;
-        if (Option(RowSort) && !file.Sorted) MListSort();
+        if (Option(RowSort) && !sorted) MListSort();
         if (Option(RowRandom) && Order.TrackQueuePos == -1) {
             if (Order.SelectedEntry == -1) Order.SelectedEntry = RandomBelow(App.Rng, count);
             NewTrackQueue();
@@ -167,12 +183,26 @@ void TForm1::LoadPlaylistList() {
     }
     ListView1.SetItemIndex(Lists.SelectedPlaylist);
     ListView1Change();
-    // Cover: let the folder cover be chosen here, once covers exist.
+    ListCoverFiles(true);
 
     if (Option(RowRandom)) {
         if (Order.ListQueue.size() == ListView1.Count()) Order.ListQueuePos = static_cast<int>(Order.ListQueue.indexOf(Lists.SelectedPlaylist));
         if (Order.ListQueuePos == -1) NewListQueue();
     }
+}
+
+QString TForm1::PlaylistFileOnDisk(const QString& fileName) const {
+    if (fileName.isEmpty()) return {};
+    if (FileExists(App.PlaylistDir + fileName)) return App.PlaylistDir + fileName;
+    // A name written in another case ("Party.M3U8") is the file as it is on disk.
+    for (const QString& found : ListDirectory(App.PlaylistDir).files)
+        if (SameText(found, fileName)) return App.PlaylistDir + found;
+    return {};
+}
+
+QString TForm1::PlaylistPath(const QString& rowText) const {
+    const QString found = PlaylistFileOnDisk(rowText + kPlaylistExtension);
+    return found.isEmpty() ? App.PlaylistDir + rowText + kPlaylistExtension : found;
 }
 
 QString TForm1::UniquePlaylistName(const QString& name, bool convert) {
@@ -190,9 +220,13 @@ void TForm1::ClearTrackList() {
     if (MList.Count() > 0) {
         MList.EditItems() = TListItems();  // clear() would keep the rows' memory
         MList.SetItemIndex(-1);
+    } else if (!Playback.Playing) {
+        // Nothing left to show a cover for: forget the pictures found.
+        Cover.CoverFiles.clear();
+        Cover.CoverDirs.clear();
+        Cover.CoverKey.clear();
+        Cover.CoverBitmap = QImage();
     }
-    // Cover: with an empty list and nothing playing, forget the cover
-    // pictures here, once covers exist.
     if (!Playback.Playing) Order.TrackQueuePos = -1;
     Order.SelectedEntry = -1;
     Order.CurrentEntry = -1;
@@ -226,7 +260,7 @@ void TForm1::ListView1Change() {
 
     Gesture.UserPick = false;
     const QString rowText = ListView1.Items().at(selected).Text;
-    const QString file = App.PlaylistDir + rowText + kPlaylistExtension;
+    const QString file = PlaylistPath(rowText);
     const bool load = !(App.Started && TitleFromPath(Lists.PlaylistFile) == rowText);
     // Read before anything changes: a file that cannot be read is not an empty
     // playlist, so it keeps its row and the track list stays as it is.
@@ -257,7 +291,7 @@ void TForm1::ListView1Change() {
         Lists.PlaylistFile = file;
         LoadPlaylist(fileLines.value_or(QStringList()));
         if (App.Started && MList.Count() > 0) {
-            // Cover: ListCoverFiles(true) when nothing plays, once covers exist.
+            if (!Playback.Playing) ListCoverFiles(true);
             if (ListView1.Visible) {
                 ListView1.Visible = false;
                 MList.Visible = true;
@@ -273,7 +307,7 @@ void TForm1::DropSelectedPlaylist() {
     int keep = -1;
     if (Playback.Playing && Playback.NowPlaying.ListIndex != removed) keep = Playback.NowPlaying.ListIndex;
 
-    DeleteFile(App.PlaylistDir + ListView1.Items().at(removed).Text + kPlaylistExtension);
+    DeleteFile(PlaylistPath(ListView1.Items().at(removed).Text));
     Lists.PlaylistFile.clear();
     if (Playback.Playing && keep == -1) {
         Playback.NowPlaying.ListIndex = -1;

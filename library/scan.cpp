@@ -109,6 +109,12 @@ PlaylistEntrySet& FilingEntries(ScanState::FilingIndex& index, const TListView& 
     return index.entries;
 }
 
+// Whether every entry of `items` is a file of `folder` (or a segment of one).
+bool HoldsOnlyFolder(const TListItems& items, const QString& folder) {
+    return std::all_of(items.begin(), items.end(),
+                       [&](const TListItem& item) { return SameText(EntryFolder(item.Detail), folder); });
+}
+
 }  // namespace
 
 bool TForm1::Scanning() const { return btnGestureHint.Visible && btnGestureHint.StyleLookup == kSearchIcon; }
@@ -173,18 +179,24 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
     const QString fileCount = QString::number(files.size());
 
     // "By directory": a folder becomes a playlist file of its own, unless the
-    // track list is empty or already holds the playlist of this folder.
-    if (Option(RowByDirectory) && MList.Count() > 0 &&
-        !SameText(ListView1.Items().at(Lists.SelectedPlaylist).Detail, folder)) {
+    // track list is empty or already holds the playlist of this folder. A
+    // list that only begins in this folder (a scan without "By directory"
+    // named it after its first entry) is not that folder's playlist: its
+    // file is never replaced by the folder's files.
+    const bool ownFolderList = MList.Count() == 0 ||
+                               (SameText(ListView1.Items().at(Lists.SelectedPlaylist).Detail, folder) &&
+                                HoldsOnlyFolder(MList.Items(), folder));
+    if (Option(RowByDirectory) && !ownFolderList) {
         ScanState::PlaylistIndex& index = FolderPlaylists(Scan.FolderLists, ListView1, App.PlaylistDir, App.Started);
         const QString folderKey = FoldCase(folder);
-        const QList<int> rows = index.rowsByFolder.value(folderKey);
+        QList<int> rows = index.rowsByFolder.value(folderKey);
+        rows.removeAll(Lists.SelectedPlaylist);
         // Every playlist of this folder shows the new count; the last one's file is replaced.
         QString target;
         if (!rows.isEmpty()) {
             TListItems& lists = ListView1.EditItems();
             for (int row : rows) lists[row].ButtonText = fileCount;
-            target = App.PlaylistDir + lists.at(rows.last()).Text + u".m3u8"_s;
+            target = PlaylistPath(lists.at(rows.last()).Text);
         }
         const bool newPlaylist = target.isEmpty();
         if (newPlaylist) target = App.PlaylistDir + UniqueFolderPlaylistName(index, FolderPlaylistName(folder));
@@ -238,7 +250,11 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
         // The playlist the scan started takes its name from the scanned folder.
         const QString base =
             Option(RowByDirectory) ? FolderPlaylistName(folder) : ListView1.Items().at(Lists.SelectedPlaylist).Text;
-        Lists.PlaylistFile = App.PlaylistDir + UniquePlaylistName(base, false);
+        const QString renamed = App.PlaylistDir + UniquePlaylistName(base, false);
+        // Lines set aside at the load stay in the file they came from, which
+        // the new name leaves as it is.
+        if (!SameText(renamed, Lists.PlaylistFile)) Lists.PlaylistKeptAside.clear();
+        Lists.PlaylistFile = renamed;
         TListItem& playlist = ListView1.EditItems()[Lists.SelectedPlaylist];
         playlist.Text = TitleFromPath(Lists.PlaylistFile);
         playlist.Detail = EntryFolder(MList.Items().first().Detail);
@@ -273,6 +289,7 @@ void TForm1::EndScan(int baseline) {
     }
     if (Option(RowRandom)) NewTrackQueue();
     SavePlaylist();
+    ListCoverFiles(true);
     if (!Playback.Playing && Option(RowAutoPlay)) PlaySelected();
 }
 

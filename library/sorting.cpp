@@ -22,6 +22,12 @@ QList<qsizetype> SortedOrder(const QStringList& texts, const TextSorter& sorter)
     return order;
 }
 
+bool InSortedOrder(const QStringList& texts, const TextSorter& sorter) {
+    for (qsizetype i = 1; i < texts.size(); ++i)
+        if (sorter.Compare(texts[i - 1], texts[i]) > 0) return false;
+    return true;
+}
+
 QList<qsizetype> NewIndices(const QList<qsizetype>& order) {
     QList<qsizetype> newIndexOf(order.size());
     for (qsizetype newIndex = 0; newIndex < order.size(); ++newIndex)

@@ -13,6 +13,9 @@ class TextSorter;
 // case: order[newIndex] = oldIndex. Each text's collation key is computed once.
 QList<qsizetype> SortedOrder(const QStringList& texts, const TextSorter& sorter);
 
+// Whether `texts` are already in the order SortedOrder gives (ties in any order).
+bool InSortedOrder(const QStringList& texts, const TextSorter& sorter);
+
 // newIndexOf[oldIndex] for an order as SortedOrder gives it.
 QList<qsizetype> NewIndices(const QList<qsizetype>& order);
 

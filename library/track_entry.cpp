@@ -72,6 +72,10 @@ int TextToTenths(const QString& text) {
     return static_cast<int>(result);
 }
 
+int SegmentLength(const TSegment& segment) {
+    return segment.Ok && segment.End > segment.Start ? segment.End - segment.Start : 0;
+}
+
 TSegment SplitSegment(const QString& entry) {
     TSegment segment;
     QStringView rest(entry);

@@ -43,6 +43,10 @@ struct TSegment {
     bool Ok = false;  // false when the entry has no end field
 };
 
+// The length of a segment in tenths, end - start; 0 for a segment without an
+// end or one that ends before it starts.
+int SegmentLength(const TSegment& segment);
+
 // Decodes a segment entry; each field is trimmed, a number that does not
 // parse counts as 0.
 TSegment SplitSegment(const QString& entry);

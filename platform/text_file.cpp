@@ -78,6 +78,14 @@ QStringList ReadTextLines(const QString& path, int languageId) {
     return SplitLines(ReadTextFile(path, languageId));
 }
 
+std::optional<QStringList> TryReadTextLines(const QString& path, int languageId) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return SplitLines(DecodeText(bytes, languageId));
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     return WriteFileAtomically(
         path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); }, error);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QByteArray>
 #include <QIODevice>
@@ -29,6 +30,11 @@ QStringList SplitLines(const QString& text);
 
 // ReadTextFile + SplitLines.
 QStringList ReadTextLines(const QString& path, int languageId = -1);
+
+// ReadTextLines for a file whose content must not be mistaken for nothing: an
+// open or read failure (a folder, no permission, an I/O error) gives nullopt
+// rather than no lines.
+std::optional<QStringList> TryReadTextLines(const QString& path, int languageId = -1);
 
 // Writes `bytes` to a temporary file in the same folder and renames it over
 // `path`, so the target holds either its old or its new content. On failure the

@@ -96,7 +96,7 @@ TEST_F(Playback, SegmentsStartAtTheirOffsetAndSpanTheirLength) {
     EXPECT_EQ(f.TrackBar1.Max, 2400 - 1201);
     EXPECT_EQ(scripted::Position(), 1201);
     EXPECT_EQ(f.lbTitle.TagString, QStringLiteral("Band - Song - live"));
-    EXPECT_EQ(f.MList.Items().at(1).ButtonText, QStringLiteral("1:59"));
+    EXPECT_EQ(f.MList.Items().at(1).ButtonText, QStringLiteral("2:00"));  // end - start, whatever the seek bar spans
 
     // Without an end the segment plays as the whole file.
     PlayRow(2);

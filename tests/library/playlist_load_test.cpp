@@ -47,11 +47,13 @@ TEST_F(PlaylistLoad, SavedFileFormat) {
     EXPECT_EQ(f.MList.Items().at(0).Text, QStringLiteral("Artist - Song"));
     EXPECT_EQ(f.MList.Items().at(0).ButtonText, QStringLiteral("3:35"));
     EXPECT_EQ(f.MList.Items().at(1).Text, QStringLiteral("b.mp3"));
+    // " Sort" is written only of a list in that order.
     f.ListBox1.SetRowChecked(RowSort, true);
+    f.MListSort();
     f.SavePlaylist();
-    const QByteArray expected = "\xEF\xBB\xBF#EXTM3U 3 Sort\r\n#EXTINF:215,Artist - Song\r\n" + a.toUtf8() +
-                                "\r\n" + b.toUtf8() + "\r\n#EXTINF:0,0101 P - Seg\r\n" + live.toUtf8() +
-                                "|0|100\r\n";
+    const QByteArray expected = "\xEF\xBB\xBF#EXTM3U 3 Sort\r\n#EXTINF:0,0101 P - Seg\r\n" + live.toUtf8() +
+                                "|0|100\r\n#EXTINF:215,Artist - Song\r\n" + a.toUtf8() + "\r\n" + b.toUtf8() +
+                                "\r\n";
     EXPECT_EQ(ReadBytes(PlaylistPath(QStringLiteral("x.m3u8"))), expected);
 }
 
