@@ -193,6 +193,8 @@ public:
     void TrackBar1Change();
     // The play button's tag (1: paused) and text, mirrored for the monitor.
     void SetPlayButton(int tag, const QString& text);
+    // The playing entry's length in tenths, as its row and the lyrics page show it.
+    int PlayingLength() const;
     // The seek bar's range in tenths, mirrored for the monitor.
     void SetSeekRange(int tenths);
 

@@ -29,8 +29,9 @@ void TForm1::FormCloseQuery(bool& CanClose) {
 void TForm1::FormClose() {
     try {
         if (App.AudioReady) {
-            // Notifications and cover: free them here once they exist.
+            // Notifications: free them here once they exist.
             Tags.reset();
+            Cover.CoverBitmap = QImage();
         }
     } catch (const std::exception&) {
         // Freeing never stops the close; the library is still unloaded.

@@ -124,7 +124,10 @@ void TForm1::FormActivate() {
             lbLRC.Repaint();
         }
         ReloadLyrics();
-        // Cover: refresh it here, once covers exist.
+        if (Option(RowShowCover)) {
+            if (Cover.CoverPending && !Option(RowByDirectory)) ListCoverFiles(false);
+            ShowCover();
+        }
         return;
     }
 

@@ -16,6 +16,13 @@ void TForm1::SetPlayButton(int tag, const QString& text) {
     Playback.PlaybackPaused = tag == 1;
 }
 
+int TForm1::PlayingLength() const {
+    // A segment's seek bar starts a tenth after its start; its length is
+    // still end - start.
+    if (Playback.CurrentKind == kEntrySegment) return SegmentLength(SplitSegment(Playback.NowPlaying.Detail));
+    return static_cast<int>(TrackBar1.Max);
+}
+
 void TForm1::SetSeekRange(int tenths) {
     TrackBar1.Max = static_cast<float>(tenths);
     Playback.SeekRange = tenths;
@@ -67,12 +74,7 @@ void TForm1::PlayEntry() {
     // Notifications: ShowTrackNotification when inactive, once they exist.
 
     if (TrackBar1.Max > 0 && MList.Items().at(Order.CurrentEntry).ButtonText.isEmpty()) {
-        // A segment's seek bar starts a tenth after its start; its length is
-        // still end - start.
-        const int length = Playback.CurrentKind == kEntrySegment
-                               ? SegmentLength(SplitSegment(Playback.NowPlaying.Detail))
-                               : static_cast<int>(TrackBar1.Max);
-        MList.EditItems()[Order.CurrentEntry].ButtonText = TenthsToText(length);
+        MList.EditItems()[Order.CurrentEntry].ButtonText = TenthsToText(PlayingLength());
         Lists.PlaylistDirty = true;
     }
     if (lbLRC.Visible) lbLRC.Repaint();

@@ -85,7 +85,7 @@ QList<TLyricsText> TForm1::lbLRCPaint(const TLyricsCanvas& Canvas) const {
     in.Playing = Playback.Playing;
     in.ShowLrc = Option(RowShowLrc);
     in.ShowInfo = btnTime.ShowHint;
-    in.HasCover = false;  // Cover: whether CoverBitmap is set, once covers exist.
+    in.HasCover = !Cover.CoverBitmap.isNull();
 
     in.LrcTexts = Lyrics.LrcTexts;
     in.LrcLine = Lyrics.LrcLine;
@@ -102,7 +102,7 @@ QList<TLyricsText> TForm1::lbLRCPaint(const TLyricsCanvas& Canvas) const {
     in.Freq = info.Freq;
     in.BitRate = info.BitRate;
 
-    in.SeekMaximum = TrackBar1.Max;
+    in.SeekMaximum = TrackBar1.Max > 0 ? PlayingLength() : TrackBar1.Max;
     // In the page's own coordinates.
     in.TimeButton = QRectF(btnTime.Bounds.X - lbLRC.Bounds.X, btnTime.Bounds.Y - lbLRC.Bounds.Y, btnTime.Bounds.Width,
                            btnTime.Bounds.Height);

@@ -106,7 +106,7 @@ void TForm1::AdvanceWith(bool singleTrack, bool repeat) {
             NewTrackQueue();
         }
         Playback.NowPlaying.ListIndex = Lists.SelectedPlaylist;
-        // Cover: let the folder cover be chosen here, once covers exist.
+        ListCoverFiles(true);
     } else {
         const int n = MList.Count();
         const AdvanceDecision decision = DecideAdvance({

@@ -89,9 +89,19 @@ void TForm1::ListBox1ChangeCheck() {
             }
             break;
         case RowDownloadCover:
+            if (Option(RowDownloadCover) && Option(RowShowCover)) {
+                Cover.CoverPending = true;
+                ShowCover();
+            }
+            break;
         case RowShowCover:
-            // Cover: list the cover files and show the cover, or free the
-            // picture, once covers exist.
+            if (on) {
+                ListCoverFiles(true);
+                Cover.CoverPending = true;
+                ShowCover();
+            } else {
+                FreeCover();
+            }
             break;
         case RowPageLock:
             CloseMenu();

@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 #include "app/main_form.h"
@@ -56,6 +57,7 @@ QWidget#lbAutoStop { background: #25262b; }
 QToolButton { color: #e8e8e8; background: transparent; border: none; font-weight: 600; }
 QToolButton:pressed { background: rgba(255, 255, 255, 0.12); border-radius: 6px; }
 QToolButton:disabled { color: #6b6d75; }
+QToolButton#btnGestureHint { background: rgba(242, 242, 242, 0.85); border-radius: 24px; }
 QCheckBox { color: #e8e8e8; font-size: 11px; spacing: 3px; }
 QCheckBox#cbPlaylistEnd, QCheckBox#cbMinute { font-size: 15px; spacing: 8px; padding-left: 10px; }
 QCheckBox:disabled { color: #6b6d75; }
@@ -74,6 +76,14 @@ QSlider::sub-page:horizontal { background: #7fb2e5; border-radius: 2px; }
 QSlider::handle:horizontal { background: #f2f2f2; width: 14px; height: 14px;
                              margin: -5px 0; border-radius: 7px; }
 )";
+
+// `icon` drawn at `size` at least: the style's own icons are small pixmaps.
+QIcon AtLeast(const QIcon& icon, QSize size) {
+    if (icon.isNull()) return icon;
+    const QPixmap pixmap = icon.pixmap(size);
+    if (pixmap.width() >= size.width()) return icon;
+    return QIcon(pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
 QRect ToPixels(const TBounds& b) {
     return {static_cast<int>(std::lround(b.X)), static_cast<int>(std::lround(b.Y)),
@@ -376,6 +386,8 @@ void MainWindowView::ScheduleSync() {
 void MainWindowView::Sync() {
     if (syncing_) return;
     syncing_ = true;
+    // Covers are reduced to the screen's own pixels, so they stay sharp.
+    form_.Cover.PixelRatio = devicePixelRatioF();
     SyncWindow();
     for (Binding& b : bindings_) SyncControl(b);
     const QString hint = form_.EmptyWindowHintText();
@@ -394,7 +406,10 @@ void MainWindowView::SyncControl(Binding& b) {
     QWidget* w = b.widget;
     const QRect geometry = ToPixels(c.Bounds);
     if (w->geometry() != geometry) w->setGeometry(geometry);
-    if (w->isEnabled() != c.Enabled) w->setEnabled(c.Enabled);
+    // The hint icon takes no input, but a disabled widget would draw it
+    // greyed out: it stays enabled and lets the pointer through instead.
+    const bool enabled = c.Enabled || &c == &form_.btnGestureHint;
+    if (w->isEnabled() != enabled) w->setEnabled(enabled);
     if (w->isVisibleTo(w->parentWidget()) != c.Visible) w->setVisible(c.Visible);
     if (c.PaintSerial() != b.paintSerial) {
         b.paintSerial = c.PaintSerial();
@@ -408,7 +423,9 @@ void MainWindowView::SyncControl(Binding& b) {
         const QString style = c.StyleLookup;
         if (button->property("lirraStyle").toString() != style) {
             button->setProperty("lirraStyle", style);
-            button->setIcon(IconForStyle(style, this->style()));
+            QIcon icon = IconForStyle(style, this->style());
+            if (&c == &form_.btnGestureHint) icon = AtLeast(icon, button->iconSize());
+            button->setIcon(icon);
         }
         const auto mode = button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly;
         if (button->toolButtonStyle() != mode) button->setToolButtonStyle(mode);
@@ -488,13 +505,17 @@ void MainWindowView::SyncWindow() {
 
     if (want.Frameless != applied_.Frameless) {
         applied_.Frameless = want.Frameless;
-        const bool shown = isVisible();
-        setWindowFlag(Qt::FramelessWindowHint, want.Frameless);
-        if (shown) {
-            // Changing the flags hides the window; shown again it must be the
-            // active one, or the window stays inactive for good.
-            show();
-            activateWindow();
+        Qt::WindowFlags flags = windowFlags();
+        flags.setFlag(Qt::FramelessWindowHint, want.Frameless);
+        if (QWindow* window = windowHandle(); window != nullptr && isVisible()) {
+            // The shown window changes its frame in place. Setting the
+            // widget's flags would hide and show it again, and a window shown
+            // again is left inactive (the seek bar, which follows the sound
+            // only while the window is active, then stops for good).
+            overrideWindowFlags(flags);
+            window->setFlags(flags);
+        } else {
+            setWindowFlags(flags);
         }
     }
     const bool placementChanged = want.Left != applied_.Left || want.Top != applied_.Top ||
@@ -565,10 +586,39 @@ bool MainWindowView::HandlePointer(Binding& b, QEvent* event) {
     return !takesPointer;
 }
 
+// The window's background under the lyrics page: the cover picture. It is
+// placed for the whole client area, so a partial repaint shows the same crop.
+void MainWindowView::PaintCover(QPainter& painter, const QRect& area) {
+    const TCoverPaint paint = form_.FormPaint(kWindowFill, QRectF(rect()));
+    painter.save();
+    painter.setClipRect(area);
+    if (paint.Fill) painter.fillRect(paint.FillRect, QColor::fromRgba(paint.FillColor));
+    if (paint.Picture.isNull()) {
+        painter.restore();
+        return;
+    }
+    painter.setOpacity(paint.Opacity);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (paint.Target.size() * ratio).toSize();
+    ScaledCover& cached = scaledCover_;
+    if (cached.picture != paint.Picture.cacheKey() || cached.source != paint.Source || cached.pixels != pixels) {
+        cached.picture = paint.Picture.cacheKey();
+        cached.source = paint.Source;
+        cached.pixels = pixels;
+        cached.image = paint.Picture.copy(paint.Source.toAlignedRect())
+                           .scaled(pixels, Qt::IgnoreAspectRatio,
+                                   paint.Smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        cached.image.setDevicePixelRatio(ratio);
+    }
+    painter.drawImage(paint.Target.topLeft(), cached.image);
+    painter.restore();
+}
+
 void MainWindowView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(kWindowFill));
+    PaintCover(painter, event->rect());
     if (!firstPaintDone_) {
         firstPaintDone_ = true;
         if (qEnvironmentVariableIsSet(kExitAfterFirstPaint)) {
@@ -628,9 +678,17 @@ void MainWindowView::changeEvent(QEvent* event) {
         const TWindowState state = (states & Qt::WindowMinimized)   ? TWindowState::Minimized
                                    : (states & Qt::WindowMaximized) ? TWindowState::Maximized
                                                                     : TWindowState::Normal;
+        const bool fullScreen = (states & Qt::WindowFullScreen) != 0;
+        if (fullScreen && !form_.Window.FullScreen && form_.Window.Frameless) {
+            // A frameless window over the work area is reported full screen
+            // (a window manager's guess, or the state of the window before
+            // its frame changed): surface mode stands, and so does its row.
+            QTimer::singleShot(0, this, [this] { setWindowState(StatesOf(applied_)); });
+            return;
+        }
         applied_.State = state;
-        applied_.FullScreen = (states & Qt::WindowFullScreen) != 0;
-        form_.WindowStateChanged(applied_.FullScreen, state);
+        applied_.FullScreen = fullScreen;
+        form_.WindowStateChanged(fullScreen, state);
         Sync();
     }
 }

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
+#include <QRectF>
 #include <QWidget>
 
 #include "ui/window_frame.h"
 
+class QLabel;
+class QPainter;
 class QListView;
+class QSlider;
 
 namespace lirra {
 class TControl;
@@ -41,11 +46,17 @@ public:
 
     // Environment variable: when set, the program prints "first-paint" on
     // standard output at the window's first paint and quits (start-up benchmarks).
+    // The font the list rows are drawn in (the application's font at the
+    // lists' own size); the number and time columns are measured in it.
+    static QFont ListFont();
+    static constexpr int kListFontPixels = 15;
+
     static constexpr const char* kExitAfterFirstPaint = "LIRRA_EXIT_AFTER_FIRST_PAINT";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void PaintCover(QPainter& painter, const QRect& area);
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -68,6 +79,7 @@ private:
     };
 
     void CreateWidgets();
+    void CreateEmptyHint();
     QWidget* CreateWidget(Binding& b, QWidget* parent);
     void ConnectInput(Binding& b);
     void SyncControl(Binding& b);
@@ -75,16 +87,35 @@ private:
     void SyncWindow();
     void ScheduleSync();
     bool HandlePointer(Binding& b, QEvent* event);
+    // Swipes: a press where one may start (`armed`), on `sender` (null: the
+    // window), and its release, both in window coordinates. EndSwipe hands a
+    // recognised swipe to the window and tells whether there was one.
+    void BeginSwipe(bool armed, const TControl* sender, QPointF windowPos);
+    bool EndSwipe(QPointF windowPos);
+    static void JumpSliderTo(QSlider& slider, QPointF pos);
+    static void FitCaption(QWidget& w);
     Binding* BindingForWidget(const QObject* object);
 
     TForm1& form_;
     std::vector<Binding> bindings_;
     TWindowFrame applied_;       // the frame last applied to the real window
     std::uint64_t windowPaintSerial_ = 0;
+    // The cover's band already scaled to the window: every frame of the
+    // lyrics page paints the background again, and scaling is not cheap.
+    struct ScaledCover {
+        qint64 picture = 0;  // cacheKey of the picture it was made from
+        QRectF source;
+        QSize pixels;
+        QImage image;
+    } scaledCover_;
     bool syncing_ = false;
     bool syncPending_ = false;
     bool started_ = false;
     bool firstPaintDone_ = false;
+    QLabel* emptyHint_ = nullptr;  // what a tap on the empty window does
+    bool swipeArmed_ = false;
+    const TControl* swipeSender_ = nullptr;
+    QPointF swipeFrom_;
 };
 
 }  // namespace lirra::qt
