@@ -36,6 +36,9 @@ struct FormServices {
     std::function<QRect()> ScreenArea;
     // Size of one line of `text` in the window's font scaled by `scale`.
     std::function<QSizeF(const QString& text, double scale)> MeasureText;
+    // The same in the font the list rows are drawn with (the number and time
+    // columns are measured in it); MeasureText when absent.
+    std::function<QSizeF(const QString& text, double scale)> MeasureListText;
 };
 
 }  // namespace lirra

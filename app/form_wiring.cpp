@@ -43,6 +43,19 @@ void TForm1::WireHandlers() {
     tbMinute.OnChange = [this] { tbMinuteChange(); };
 
     // Gestures, taps and keys
+    OnFormGesture = [this](const TControl* sender, int gesture, bool& handled) { FormGesture(sender, gesture, handled); };
+    OnFormMouseDown = [this](TMouseButton b, QPointF p) { FormMouseDown(b, p); };
+    OnFormMouseMove = [this](bool held, QPointF p) { FormMouseMove(held, p); };
+    OnFormMouseUp = [this](TMouseButton b, QPointF p) { FormMouseUp(b, p); };
+    OnFormKeyUp = [this](int& key) { FormKeyUp(key); };
+    // The background passes the pointer through to the window's handlers.
+    lvBackground.OnMouseDown = OnFormMouseDown;
+    lvBackground.OnMouseMove = OnFormMouseMove;
+    lvBackground.OnMouseUp = OnFormMouseUp;
+    lbTitle.OnMouseDown = [this](TMouseButton b, QPointF p) { lbTitleMouseDown(b, p); };
+    lbTitle.OnMouseMove = OnFormMouseMove;
+    lbTitle.OnMouseUp = OnFormMouseUp;
+    btnTime.OnClick = [this] { btnTimeClick(); };
 
     // Edit mode
 }

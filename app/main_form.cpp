@@ -9,6 +9,7 @@ TForm1::TForm1(FormServices services)
     Playback.Monitors = std::make_unique<WorkerSet>(Ui, Time);
     Scan.Workers = std::make_unique<WorkerSet>(Ui, Time);
     AutoStop.Countdowns = std::make_unique<WorkerSet>(Ui, Time);
+    Gesture.Fades = std::make_unique<WorkerSet>(Ui, Time);
     BuildControls();
     WireHandlers();
 }
@@ -25,6 +26,7 @@ void TForm1::EndWorkers() {
     Scan.Workers->EndAll();
     AutoStop.Countdowns->EndAll();
     Playback.Monitors->EndAll();
+    Gesture.Fades->EndAll();
 }
 
 std::function<void()> TForm1::QueuedClose() {

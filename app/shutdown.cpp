@@ -19,6 +19,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
         StopPlayback();
     }
     EndPlaybackMonitors();
+    Gesture.Fades->EndAll();  // the hint is hidden already
     // Without a started audio library no settings were read: writing would
     // replace the user's settings with start values.
     if (App.AudioReady) SaveSettings();

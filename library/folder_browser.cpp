@@ -2,7 +2,6 @@
 // the scan button. User-interface thread.
 #include <algorithm>
 
-#include <QLineF>
 #include <QStringList>
 
 #include "app/main_form.h"
@@ -62,7 +61,7 @@ void TForm1::lvFolderMouseDown(TMouseButton, QPointF pos) {
 }
 
 void TForm1::lvFolderMouseUp(TMouseButton, QPointF pos) {
-    Gesture.UserPick = QLineF(Gesture.DownPoint, pos).length() < 10;
+    Gesture.UserPick = IsTap(Gesture.DownPoint, pos);
 }
 
 void TForm1::lvFolderChange() {

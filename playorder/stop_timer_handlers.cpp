@@ -31,7 +31,12 @@ void TForm1::EndStopTimers() {
 void TForm1::cbMinuteChange() {
     if (cbMinute.IsChecked()) {
         cbPlaylistEnd.SetChecked(false);
-        if (App.Started) StopTimer();
+        if (App.Started) {
+            StopTimer();
+            // A new countdown: the caption shows its whole length again, not
+            // the minutes an earlier one had left.
+            cbMinute.Text = StopAfterCaption(tbMinute.Tag, App.ChineseUI);
+        }
     } else if (AutoStop.AutoStopArmed) {
         AutoStop.StopTimerStart = -1;
         AutoStop.AutoStopArmed = false;

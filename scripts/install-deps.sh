@@ -17,6 +17,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   ffmpeg dbus dbus-x11 xvfb xauth
+  # trying the window by hand under Xvfb: pointer input and screenshots
+  xdotool imagemagick
   # sanitizer and fuzzer runtimes
   clang libclang-rt-14-dev
   # a font for the window

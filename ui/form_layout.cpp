@@ -97,8 +97,10 @@ void TForm1::MeasureFonts() {
     Layout.TextHeight = RoundHalfEven(Services.MeasureText(QStringLiteral("Lirra"), 1.2).height());
     Layout.LineHeight = RoundHalfEven(Layout.TextHeight * 1.25);
     Layout.LinePad = (Layout.LineHeight - Layout.TextHeight) / 2;
-    Layout.TimeWidth = RoundHalfEven(Services.MeasureText(QStringLiteral("200:00"), 1.0).width()) + 8;
-    Layout.NumberWidth = RoundHalfEven(Services.MeasureText(QStringLiteral("0002"), 1.0).width()) + 8;
+    // The columns hold text the lists draw, in the lists' own font.
+    const auto& rowText = Services.MeasureListText ? Services.MeasureListText : Services.MeasureText;
+    Layout.TimeWidth = RoundHalfEven(rowText(QStringLiteral("200:00"), 1.0).width()) + 8;
+    Layout.NumberWidth = RoundHalfEven(rowText(QStringLiteral("0002"), 1.0).width()) + 8;
 }
 
 }  // namespace lirra

@@ -1,17 +1,8 @@
 // The track list and the playlist list: their texts, and telling a tap on a
 // row (a pick) from a drag (a scroll).
-#include <QLineF>
-
 #include "app/main_form.h"
 
 namespace lirra {
-
-namespace {
-
-// A press and release closer than this are a tap.
-constexpr qreal kTapDistance = 10;
-
-}  // namespace
 
 void TForm1::MListPaintRow(const TListView& Sender, TListCanvas& Canvas, int Row, const QRectF& RowRect) {
     if (Row < 0 || Row >= Sender.Count()) return;
@@ -64,7 +55,7 @@ void TForm1::MListMouseDown(TMouseButton, QPointF Pos) {
 }
 
 void TForm1::MListMouseUp(TMouseButton, QPointF Pos) {
-    if (QLineF(Gesture.DownPoint, Pos).length() < kTapDistance) Gesture.UserPick = true;
+    if (IsTap(Gesture.DownPoint, Pos)) Gesture.UserPick = true;
 }
 
 }  // namespace lirra

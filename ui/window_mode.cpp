@@ -12,6 +12,19 @@ void TForm1::FillWorkArea() {
     SetClientSize(area.width(), area.height());
 }
 
+void TForm1::WindowStateChanged(bool fullScreen, TWindowState state) {
+    Window.State = state;
+    Window.FullScreen = fullScreen;
+    if (Option(RowFullScreen) == fullScreen) return;
+    // The window manager changed the mode: "Full screen" follows the real
+    // window (and is saved so), without acting as if the user had tapped it.
+    auto handler = std::move(ListBox1.OnChangeCheck);
+    ListBox1.OnChangeCheck = nullptr;
+    ListBox1.SetRowChecked(RowFullScreen, fullScreen);
+    ListBox1.OnChangeCheck = std::move(handler);
+    if (ListBox1.Visible) ReadMenuChecks();
+}
+
 void TForm1::ApplyWindowMode() {
     if (Window.FullScreen) return;
     if (Option(RowSurfaceMode)) {

@@ -29,6 +29,7 @@ FormServices TestFormServices(const QString& exeDir, AudioLibrary& audio, Dispat
             [](const QString& text, double scale) {
                 return QSizeF(8.0 * static_cast<double>(text.size()) * scale, 16.0 * scale);
             },
+        .MeasureListText = nullptr,  // the lists draw in the window's font here
     };
 }
 

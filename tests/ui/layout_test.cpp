@@ -183,7 +183,7 @@ TEST(Pages, EditModeLeavesTheLyricsPageAndRestoresSelectionsOnLeaving) {
     EXPECT_FALSE(form.cbPhysDel.Enabled);
     form.ListView1.TapRow(0);
     form.ListView1.TapRow(1);
-    form.ShowTrackPage();
+    form.ShowTrackPage(TrackPageFrom::Playlists);
     EXPECT_TRUE(form.cbPhysDel.Enabled);
     EXPECT_FALSE(form.cbAllDel.IsChecked()) << "not every track is checked";
     form.ShowPlaylistPage();

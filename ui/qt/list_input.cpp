@@ -19,6 +19,9 @@ constexpr qreal kMetresPerInch = 0.0254;
 }  // namespace
 
 void EnableKineticScrolling(QAbstractItemView& view) {
+    // The lists scroll only vertically: a drag that starts more sideways than
+    // upright is not the scroller's, so its press, moves and release reach the
+    // list untouched, and the window takes it for a swipe.
     view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QWidget* viewport = view.viewport();
     QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);

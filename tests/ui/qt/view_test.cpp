@@ -96,63 +96,16 @@ TEST_F(ViewTest, FullScreenFillsTheScreenAndTheLayoutFollows) {
     EXPECT_FLOAT_EQ(form().btnPlay.Bounds.X, 143.5f);
 }
 
-TEST_F(ViewTest, UserInputReachesTheModelsHandlers) {
-    // A check box click runs the model's change handler.
-    int lockChanges = 0;
-    form().cbLock.OnChange = [&] { ++lockChanges; };
+TEST_F(ViewTest, ACheckBoxClickRunsItsChangeHandler) {
+    // Taps, swipes and keys through the real wiring: gestures_view_test.
     form().OpenFolderPage();
     view->Sync();
     auto* lock = qobject_cast<QCheckBox*>(widget(form().cbLock));
     ASSERT_TRUE(lock->isVisible());
     QTest::mouseClick(lock, Qt::LeftButton, {}, QPoint(10, lock->height() / 2));
     EXPECT_TRUE(form().cbLock.IsChecked());
-    EXPECT_EQ(lockChanges, 1);
-
-    // A tap on a list row reaches the press and release handlers in the
-    // list's coordinates, then the user selection.
-    form().CloseFolderPage();
-    form().MList.EditItems() = {{QStringLiteral("one"), {}, {}, false}, {QStringLiteral("two"), {}, {}, false}};
-    QPointF down;
-    int changes = 0;
-    form().MList.OnMouseDown = [&](TMouseButton, QPointF p) { down = p; };
-    form().MList.OnChange = [&] { ++changes; };
-    view->Sync();
-    auto* list = qobject_cast<QListView*>(widget(form().MList));
-    const QRect second = list->visualRect(list->model()->index(1, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
-    EXPECT_EQ(down, QPointF(second.center()));
-    EXPECT_EQ(form().MList.ItemIndex(), 1);
-    EXPECT_EQ(changes, 1);
-    EXPECT_EQ(list->selectionModel()->selectedIndexes().value(0).row(), 1);
-}
-
-TEST_F(ViewTest, APressOnTheTitleReachesTheTitleOnlyAndTheWindowElsewhere) {
-    QStringList calls;
-    form().lbTitle.OnMouseDown = [&](TMouseButton, QPointF) { calls << QStringLiteral("title down"); };
-    form().lbTitle.OnMouseUp = [&](TMouseButton, QPointF) { calls << QStringLiteral("title up"); };
-    form().OnFormMouseDown = [&](TMouseButton, QPointF) { calls << QStringLiteral("window down"); };
-    form().OnFormMouseUp = [&](TMouseButton, QPointF p) { calls << QStringLiteral("window up %1").arg(p.y()); };
-    QTest::mouseClick(widget(form().lbTitle), Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("title down"), QStringLiteral("title up")}));
-
-    // The background takes no pointer: a tap there is the window's.
-    calls.clear();
-    form().MList.Visible = false;
-    view->Sync();
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(100, 300));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("window down"), QStringLiteral("window up 300")}));
-}
-
-TEST_F(ViewTest, KeysReachTheWindowsKeyHandlerWithTheirCodes) {
-    QList<int> keys;
-    form().OnFormKeyUp = [&](int& key) {
-        keys << key;
-        if (key == 137) key = 0;  // consumed
-    };
-    QTest::keyRelease(view.get(), Qt::Key_Alt);
-    QTest::keyRelease(view.get(), Qt::Key_Back);
-    QTest::keyRelease(view.get(), Qt::Key_A);
-    EXPECT_EQ(keys, (QList<int>{18, 137, Qt::Key_A}));
+    EXPECT_FALSE(form().edFolder.Enabled) << "the lock's handler ran";
+    EXPECT_FALSE(widget(form().edFolder)->isEnabled());
 }
 
 TEST_F(ViewTest, AHundredThousandRowsLoadAtOnce) {
