@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
 
     lirra::test::WindowFixture window;
     lirra::TForm1& form = window.StartAndActivate();
-    form.ShowTrackPage(TrackPageFrom::Playlists);
+    form.ShowTrackPage(lirra::TrackPageFrom::Playlists);
     form.MList.Visible = true;
     lirra::qt::MainWindowView view(form);
     view.Sync();
