@@ -10,23 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/cover/picture_bytes.h"
 #include "tests/support/temp_folders.h"
 
 using namespace Qt::StringLiterals;
 
 namespace lirra {
+using test::PictureBytes;
 using test::TempFolder;
 namespace {
-
-QByteArray PictureBytes(QSize size, QColor colour, const char* format) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 TEST(CoverSlot, NamesTakeTheirSlots) {
     struct Case {

@@ -11,22 +11,13 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/wavfile.h>
 
+#include "tests/cover/picture_bytes.h"
 #include "tests/support/window_fixture.h"
 
 using namespace Qt::StringLiterals;
 
 namespace lirra::test {
 namespace {
-
-QByteArray Picture(QSize size, QColor colour, const char* format = "PNG") {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 class CoverWindow : public ::testing::Test {
 protected:
@@ -87,11 +78,11 @@ protected:
 };
 
 TEST_F(CoverWindow, AnEmbeddedPictureWinsOverEveryFolderFileAndTheLinesAreOutlinedOverIt) {
-    File(u"cover.jpg"_s, Picture({50, 50}, Qt::red, "JPG"));
-    File(u"Artist - Album.png"_s, Picture({50, 50}, Qt::red));
-    File(u"song.png"_s, Picture({50, 50}, Qt::red));
+    File(u"cover.jpg"_s, PictureBytes({50, 50}, Qt::red, "JPG"));
+    File(u"Artist - Album.png"_s, PictureBytes({50, 50}, Qt::red));
+    File(u"song.png"_s, PictureBytes({50, 50}, Qt::red));
     const QString song =
-        Track(u"song.wav"_s, u"Artist"_s, u"Album"_s, Picture({2000, 1000}, Qt::blue));
+        Track(u"song.wav"_s, u"Artist"_s, u"Album"_s, PictureBytes({2000, 1000}, Qt::blue));
     TForm1& f = Play({song});
     ASSERT_TRUE(f.lbLRC.Visible);
     ASSERT_FALSE(f.Cover.CoverBitmap.isNull());
@@ -115,9 +106,9 @@ TEST_F(CoverWindow, AnEmbeddedPictureWinsOverEveryFolderFileAndTheLinesAreOutlin
 }
 
 TEST_F(CoverWindow, TheNextTrackOfTheAlbumKeepsTheFolderPictureAndAnotherAlbumChangesIt) {
-    File(u"Artist - Album - front.jpg"_s, Picture({2000, 1000}, Qt::green, "JPG"));
-    File(u"Artist - Album.jpg"_s, Picture({50, 50}, Qt::red, "JPG"));
-    File(u"Folder.JPG"_s, Picture({300, 200}, Qt::yellow, "JPG"));
+    File(u"Artist - Album - front.jpg"_s, PictureBytes({2000, 1000}, Qt::green, "JPG"));
+    File(u"Artist - Album.jpg"_s, PictureBytes({50, 50}, Qt::red, "JPG"));
+    File(u"Folder.JPG"_s, PictureBytes({300, 200}, Qt::yellow, "JPG"));
     const QString one = Track(u"one.wav"_s, u"Artist"_s, u"Album"_s);
     const QString two = Track(u"two.wav"_s, u"Artist"_s, u"Album"_s);
     const QString other = Track(u"three.wav"_s, u"Someone"_s, u"Else"_s);
@@ -141,7 +132,7 @@ TEST_F(CoverWindow, TheNextTrackOfTheAlbumKeepsTheFolderPictureAndAnotherAlbumCh
 
 TEST_F(CoverWindow, DamagedPicturesShowNoCoverAndNoMessage) {
     File(u"cover.jpg"_s, "\xFF\xD8\xFF\xE0 not really a jpeg");
-    File(u"Folder.png"_s, Picture({400, 400}, Qt::red).left(80));
+    File(u"Folder.png"_s, PictureBytes({400, 400}, Qt::red).left(80));
     const QString song = Track(u"song.wav"_s, u"Artist"_s, u"Album"_s, "\x89PNG damaged");
     TForm1& f = Play({song}, 0, {u"download_cover=1"_s});
     EXPECT_TRUE(f.Playback.Playing);
@@ -152,7 +143,7 @@ TEST_F(CoverWindow, DamagedPicturesShowNoCoverAndNoMessage) {
 }
 
 TEST_F(CoverWindow, AnInactiveWindowChoosesTheCoverWhenItComesBack) {
-    File(u"folder.png"_s, Picture({3000, 3000}, Qt::blue));
+    File(u"folder.png"_s, PictureBytes({3000, 3000}, Qt::blue));
     const QString one = Track(u"one.wav"_s, u"Artist"_s, u"Album"_s);
     const QString two = Track(u"two.wav"_s, u"Other"_s, u"Disc"_s);
     TForm1& f = Play({one, two});
@@ -167,7 +158,7 @@ TEST_F(CoverWindow, AnInactiveWindowChoosesTheCoverWhenItComesBack) {
 }
 
 TEST_F(CoverWindow, ANewPlaylistAndAnEmptiedListForgetThePicturesFound) {
-    File(u"folder.png"_s, Picture({30, 30}, Qt::blue));
+    File(u"folder.png"_s, PictureBytes({30, 30}, Qt::blue));
     const QString song = Track(u"song.wav"_s, u"Artist"_s, u"Album"_s);
     TForm1& f = Play({song});
     EXPECT_EQ(f.Cover.CoverFiles, QStringList{fx.folder.file(u"music/folder.png"_s)});

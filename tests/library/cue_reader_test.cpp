@@ -2,7 +2,7 @@
 
 #include "tests/support/window_fixture.h"
 #include "tests/library/cue_worked_example.h"
-#include "tests/library/scan_list_rows.h"
+#include "tests/support/list_rows.h"
 
 namespace lirra {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/drives.h"
 #include "tests/support/window_fixture.h"
-#include "tests/library/scan_list_rows.h"
+#include "tests/support/list_rows.h"
 
 namespace lirra {
 namespace {

@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include "platform/text_file.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/window_fixture.h"
 
 namespace lirra::test {
@@ -21,43 +22,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList Details(const TForm1& f) {
-    QStringList out;
-    for (const TListItem& item : f.MList.Items()) out.append(item.Detail);
-    return out;
-}
-
-int RowOf(const TListView& list, const QString& text) {
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Items().at(i).Text == text) return i;
-    return -1;
-}
-
 // The entry lines of a playlist file (no header, no "#EXTINF:" lines).
 QStringList EntryLines(const QString& path) {
     QStringList entries;
     for (const QString& line : ReadTextLines(path))
         if (!line.startsWith(u'#')) entries.append(line);
     return entries;
-}
-
-// Runs `body` with files limited to `bytes`: a full disk, simulated (the
-// limit binds root too, and every thread of the process).
-void WithFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = bytes;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    body();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 }
 
 class KeepPlaylists : public ::testing::Test {
@@ -83,17 +53,17 @@ TEST_F(KeepPlaylists, AFileThatCannotBeReadKeepsItsFileItsRowAndTheTrackList) {
     ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, Path(u"broken.m3u8"_s)));
     TForm1& f = fx.Restart();
     ASSERT_EQ(f.ListView1.Count(), 2);
-    ASSERT_EQ(Details(f), QStringList{a});
+    ASSERT_EQ(RowDetails(f.MList), QStringList{a});
     const int full = f.Lists.SelectedPlaylist;
 
-    fx.Tap(f.ListView1, RowOf(f.ListView1, u"broken"_s));
+    fx.Tap(f.ListView1, RowIndex(f.ListView1, u"broken"_s));
     EXPECT_EQ(fx.messages, QStringList{u"Unable to read "_s + Path(u"broken.m3u8"_s)});
     EXPECT_TRUE(QFileInfo(Path(u"broken.m3u8"_s)).isSymLink());
     EXPECT_EQ(f.ListView1.Count(), 2);
     EXPECT_EQ(f.Lists.SelectedPlaylist, full);
     EXPECT_EQ(f.ListView1.ItemIndex(), full);
     EXPECT_EQ(f.Lists.PlaylistFile, Path(u"full.m3u8"_s));
-    EXPECT_EQ(Details(f), QStringList{a});
+    EXPECT_EQ(RowDetails(f.MList), QStringList{a});
 
     // Remembered from the last run, it is reported the same way and stays.
     fx.Close();
@@ -111,15 +81,18 @@ TEST_F(KeepPlaylists, AFailedSaveKeepsTheOldFileAndTheListDirtyUntilTheClose) {
     const QString a = fx.AddTrack(u"a.mp3"_s, 10);
     const QString b = fx.AddTrack(u"b.mp3"_s, 10);
     TForm1& f = fx.StartWithPlaylist({a});
-    const QByteArray before = ReadBytes(Path(u"list.m3u8"_s));
+    const QByteArray before = FileBytes(Path(u"list.m3u8"_s));
     ASSERT_FALSE(before.isEmpty());
     f.MList.EditItems().append({u"b.mp3"_s, b, QString(), false});
     f.Lists.PlaylistDirty = true;
 
-    WithFileSizeLimit(16, [&] { f.SavePlaylist(); });
+    WithFileSizeLimit(16, [&] {
+        f.SavePlaylist();
+        return true;
+    });
     EXPECT_EQ(fx.messages, QStringList{u"Unable to write to "_s + Path(u"list.m3u8"_s)});
     EXPECT_TRUE(f.Lists.PlaylistDirty);
-    EXPECT_EQ(ReadBytes(Path(u"list.m3u8"_s)), before);
+    EXPECT_EQ(FileBytes(Path(u"list.m3u8"_s)), before);
     EXPECT_EQ(QDir(fx.folder.playlistDir()).entryList(QDir::Files), QStringList{u"list.m3u8"_s});
 
     // The close tries again, and this time the disk has room.
@@ -138,12 +111,12 @@ TEST_F(KeepPlaylists, APlaylistNamedInCapitalsKeepsItsNameAsOnDisk) {
     fx.WritePlaylist(u"Other.m3u8"_s, {u"#EXTM3U 1"_s, b});
     TForm1& f = fx.Restart();
     EXPECT_EQ(f.Lists.PlaylistFile, Path(u"Party.M3U8"_s));
-    EXPECT_EQ(Details(f), QStringList{a});
+    EXPECT_EQ(RowDetails(f.MList), QStringList{a});
 
-    fx.Tap(f.ListView1, RowOf(f.ListView1, u"Other"_s));
-    EXPECT_EQ(Details(f), QStringList{b});
-    fx.Tap(f.ListView1, RowOf(f.ListView1, u"Party"_s));
-    EXPECT_EQ(Details(f), QStringList{a});
+    fx.Tap(f.ListView1, RowIndex(f.ListView1, u"Other"_s));
+    EXPECT_EQ(RowDetails(f.MList), QStringList{b});
+    fx.Tap(f.ListView1, RowIndex(f.ListView1, u"Party"_s));
+    EXPECT_EQ(RowDetails(f.MList), QStringList{a});
     EXPECT_EQ(f.ListView1.Count(), 2);
     EXPECT_TRUE(fx.messages.isEmpty());
     // The duplicate dropped at load is saved into the file as it is named.
@@ -166,7 +139,7 @@ TEST_F(KeepPlaylists, SetAsideLinesStayInTheFileTheyCameFrom) {
 
     // The scan fills the empty track list and names the playlist anew.
     Scan(fx.folder.file(u"music/new"_s));
-    ASSERT_EQ(Details(f), QStringList{found});
+    ASSERT_EQ(RowDetails(f.MList), QStringList{found});
     ASSERT_NE(f.Lists.PlaylistFile, Path(u"Away.m3u8"_s));
     EXPECT_EQ(EntryLines(f.Lists.PlaylistFile), QStringList{found});
     fx.Close();
@@ -229,7 +202,7 @@ TEST_F(KeepPlaylists, AFileThatSaysItIsSortedIsSorted) {
 
     // Loaded with Sort on, the list is in order whatever the file said.
     TForm1& next = fx.StartAndActivate();
-    EXPECT_EQ(Details(next), (QStringList{a, b, c}));
+    EXPECT_EQ(RowDetails(next.MList), (QStringList{a, b, c}));
 }
 
 TEST_F(KeepPlaylists, ASegmentIsAsLongAsItsEndMinusItsStart) {

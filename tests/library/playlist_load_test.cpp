@@ -6,27 +6,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "tests/support/list_rows.h"
 #include "tests/support/window_fixture.h"
 
 namespace lirra::test {
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList Details(const TForm1& f) {
-    QStringList out;
-    for (const TListItem& item : f.MList.Items()) out.append(item.Detail);
-    return out;
-}
-
-int RowOf(const TListView& list, const QString& text) {
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Items().at(i).Text == text) return i;
-    return -1;
-}
 
 class PlaylistLoad : public ::testing::Test {
 protected:
@@ -54,7 +38,7 @@ TEST_F(PlaylistLoad, SavedFileFormat) {
     const QByteArray expected = "\xEF\xBB\xBF#EXTM3U 3 Sort\r\n#EXTINF:0,0101 P - Seg\r\n" + live.toUtf8() +
                                 "|0|100\r\n#EXTINF:215,Artist - Song\r\n" + a.toUtf8() + "\r\n" + b.toUtf8() +
                                 "\r\n";
-    EXPECT_EQ(ReadBytes(PlaylistPath(QStringLiteral("x.m3u8"))), expected);
+    EXPECT_EQ(FileBytes(PlaylistPath(QStringLiteral("x.m3u8"))), expected);
 }
 
 TEST_F(PlaylistLoad, HeaderOnlyFileStaysAtStartUpAndGoesAfterwards) {
@@ -67,15 +51,15 @@ TEST_F(PlaylistLoad, HeaderOnlyFileStaysAtStartUpAndGoesAfterwards) {
     EXPECT_TRUE(QFile::exists(PlaylistPath(QStringLiteral("empty.m3u8"))));
     ASSERT_EQ(f.ListView1.Count(), 2);
 
-    fx.Tap(f.ListView1, RowOf(f.ListView1, QStringLiteral("full")));
+    fx.Tap(f.ListView1, RowIndex(f.ListView1, QStringLiteral("full")));
     ASSERT_EQ(f.MList.Count(), 1);
-    fx.Tap(f.ListView1, RowOf(f.ListView1, QStringLiteral("empty")));
+    fx.Tap(f.ListView1, RowIndex(f.ListView1, QStringLiteral("empty")));
     EXPECT_EQ(fx.messages.value(1), QStringLiteral("The file is invalid, will be deleted."));
     EXPECT_FALSE(QFile::exists(PlaylistPath(QStringLiteral("empty.m3u8"))));
     ASSERT_EQ(f.ListView1.Count(), 1);
     EXPECT_EQ(f.ListView1.Items().at(0).Text, QStringLiteral("full"));
     EXPECT_EQ(f.Lists.SelectedPlaylist, 0);
-    EXPECT_EQ(Details(f), QStringList{a});
+    EXPECT_EQ(RowDetails(f.MList), QStringList{a});
 }
 
 TEST_F(PlaylistLoad, DuplicatesAndMissingFilesAreDroppedAndTheFileRewritten) {
@@ -87,10 +71,10 @@ TEST_F(PlaylistLoad, DuplicatesAndMissingFilesAreDroppedAndTheFileRewritten) {
                      {QStringLiteral("#EXTM3U"), b, a, upper, QStringLiteral("#EXTINF:9,Gone"),
                       fx.folder.file(QStringLiteral("music/gone.mp3")), a});
     TForm1& f = fx.Restart();
-    EXPECT_EQ(Details(f), (QStringList{b, a}));
+    EXPECT_EQ(RowDetails(f.MList), (QStringList{b, a}));
     EXPECT_TRUE(f.Lists.PlaylistDirty);
     fx.Close();
-    const QByteArray saved = ReadBytes(PlaylistPath(QStringLiteral("x.m3u8")));
+    const QByteArray saved = FileBytes(PlaylistPath(QStringLiteral("x.m3u8")));
     EXPECT_EQ(saved, "\xEF\xBB\xBF#EXTM3U 2\r\n" + b.toUtf8() + "\r\n" + a.toUtf8() + "\r\n");
 }
 
@@ -101,9 +85,9 @@ TEST_F(PlaylistLoad, SortedHeaderIsNotSortedAgain) {
     fx.WritePlaylist(QStringLiteral("kept.m3u8"), {QStringLiteral("#EXTM3U 2 Sort"), b, a});
     fx.WritePlaylist(QStringLiteral("sorted.m3u8"), {QStringLiteral("#EXTM3U 2"), b, a});
     TForm1& f = fx.Restart();
-    EXPECT_EQ(Details(f), (QStringList{b, a}));
-    fx.Tap(f.ListView1, RowOf(f.ListView1, QStringLiteral("sorted")));
-    EXPECT_EQ(Details(f), (QStringList{a, b}));
+    EXPECT_EQ(RowDetails(f.MList), (QStringList{b, a}));
+    fx.Tap(f.ListView1, RowIndex(f.ListView1, QStringLiteral("sorted")));
+    EXPECT_EQ(RowDetails(f.MList), (QStringList{a, b}));
 }
 
 TEST_F(PlaylistLoad, OldM3uFilesAreRenamedAndListed) {
@@ -148,7 +132,7 @@ TEST_F(PlaylistLoad, EncodingsLineEndsAndHugeLines) {
     for (const Case& c : cases) {
         fx.folder.writeFile(QStringLiteral("playlists/p.m3u8"), c.bytes);
         TForm1& f = fx.Restart();
-        EXPECT_EQ(Details(f), c.details) << c.name;
+        EXPECT_EQ(RowDetails(f.MList), c.details) << c.name;
         if (c.details.size() == 2) {
             EXPECT_EQ(f.MList.Items().at(0).Text, QStringLiteral("标题")) << c.name;
         }
@@ -169,11 +153,11 @@ TEST_F(PlaylistLoad, EntriesOnAnUnmountedMediumSurvive) {
 
     TForm1& f = fx.Restart();
     EXPECT_EQ(fx.messages, QStringList{QStringLiteral("The file is invalid.")});
-    fx.Tap(f.ListView1, RowOf(f.ListView1, QStringLiteral("mixed")));
-    EXPECT_EQ(Details(f), QStringList{here});
+    fx.Tap(f.ListView1, RowIndex(f.ListView1, QStringLiteral("mixed")));
+    EXPECT_EQ(RowDetails(f.MList), QStringList{here});
     f.Lists.PlaylistDirty = true;
     f.SavePlaylist();
-    fx.Tap(f.ListView1, RowOf(f.ListView1, QStringLiteral("card")));  // still no entry: kept
+    fx.Tap(f.ListView1, RowIndex(f.ListView1, QStringLiteral("card")));  // still no entry: kept
     EXPECT_EQ(fx.messages.value(1), QStringLiteral("The file is invalid."));
     EXPECT_EQ(f.ListView1.Count(), 2);
     fx.Close();
@@ -181,10 +165,10 @@ TEST_F(PlaylistLoad, EntriesOnAnUnmountedMediumSurvive) {
 
     ASSERT_TRUE(QDir().rename(away, card));
     TForm1& again = fx.Restart();
-    EXPECT_EQ(Details(again), (QStringList{a, b}));
+    EXPECT_EQ(RowDetails(again.MList), (QStringList{a, b}));
     EXPECT_EQ(again.MList.Items().at(0).Text, QStringLiteral("A"));
-    fx.Tap(again.ListView1, RowOf(again.ListView1, QStringLiteral("mixed")));
-    EXPECT_EQ(Details(again), (QStringList{here, a})) << "kept-aside lines follow the entries";
+    fx.Tap(again.ListView1, RowIndex(again.ListView1, QStringLiteral("mixed")));
+    EXPECT_EQ(RowDetails(again.MList), (QStringList{here, a})) << "kept-aside lines follow the entries";
 }
 
 TEST_F(PlaylistLoad, RelativeLinesAreResolvedAndSavedAbsolute) {
@@ -192,9 +176,9 @@ TEST_F(PlaylistLoad, RelativeLinesAreResolvedAndSavedAbsolute) {
     fx.WriteSettings({QStringLiteral("auto_play=0")});
     fx.WritePlaylist(QStringLiteral("rel.m3u8"), {QStringLiteral("../music/a.mp3")});
     TForm1& f = fx.Restart();
-    EXPECT_EQ(Details(f), QStringList{a});
+    EXPECT_EQ(RowDetails(f.MList), QStringList{a});
     fx.Close();
-    EXPECT_TRUE(ReadBytes(PlaylistPath(QStringLiteral("rel.m3u8"))).contains(a.toUtf8()));
+    EXPECT_TRUE(FileBytes(PlaylistPath(QStringLiteral("rel.m3u8"))).contains(a.toUtf8()));
 }
 
 TEST_F(PlaylistLoad, ListShowsCountsAndFoldersAndRestoresTheChosenPlaylist) {
@@ -210,7 +194,7 @@ TEST_F(PlaylistLoad, ListShowsCountsAndFoldersAndRestoresTheChosenPlaylist) {
     EXPECT_EQ(second.Text, QStringLiteral("second"));
     EXPECT_EQ(second.ButtonText, QStringLiteral("12"));
     EXPECT_EQ(second.Detail, fx.folder.file(QStringLiteral("music/two/")));
-    EXPECT_EQ(Details(f), QStringList{b});
+    EXPECT_EQ(RowDetails(f.MList), QStringList{b});
 }
 
 }  // namespace

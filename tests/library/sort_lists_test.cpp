@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/window_fixture.h"
-#include "tests/library/scan_list_rows.h"
+#include "tests/support/list_rows.h"
 
 namespace lirra {
 namespace {

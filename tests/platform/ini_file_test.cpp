@@ -26,17 +26,12 @@ QByteArray Utf16Be(const QString& text) {
     return QByteArray("\xFE\xFF", 2) + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text));
 }
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class IniFileTest : public ::testing::Test {
 protected:
     QString path() const { return folder_.file(QStringLiteral("lirra.ini")); }
     IniFile Ini() const { return IniFile(path(), QStringLiteral("main")); }
     void Write(const QByteArray& bytes) const { folder_.writeFile(QStringLiteral("lirra.ini"), bytes); }
-    QByteArray Bytes() const { return ReadBytes(path()); }
+    QByteArray Bytes() const { return test::FileBytes(path()); }
 
     TempFolder folder_;
 };

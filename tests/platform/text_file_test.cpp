@@ -22,29 +22,6 @@ using test::TempFolder;
 
 QByteArray Bytes(const char* text) { return QByteArray(text); }
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs `write` with files limited to `bytes`: a full disk, simulated (the
-// limit binds root too, and every thread of the process).
-bool WithFileSizeLimit(rlim_t bytes, const std::function<bool()>& write) {
-    rlimit saved{};
-    if (getrlimit(RLIMIT_FSIZE, &saved) != 0) {
-        ADD_FAILURE() << "no file size limit to set";
-        return write();
-    }
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = write();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    return written;
-}
-
 struct DecodeCase {
     const char* name;
     QByteArray bytes;
@@ -129,11 +106,11 @@ TEST(TextFileTest, WritesUtf8WithMarkAndCrLfAndReadsItBack) {
     const QString path = folder.file(QStringLiteral("list.m3u8"));
     const QStringList lines{QStringLiteral("#EXTM3U"), QString(), QStringLiteral("/音乐/a b.flac")};
     ASSERT_TRUE(WriteTextLines(path, lines));
-    EXPECT_EQ(ReadBytes(path), Bytes("\xEF\xBB\xBF#EXTM3U\r\n\r\n/\xE9\x9F\xB3\xE4\xB9\x90/a b.flac\r\n"));
+    EXPECT_EQ(test::FileBytes(path), Bytes("\xEF\xBB\xBF#EXTM3U\r\n\r\n/\xE9\x9F\xB3\xE4\xB9\x90/a b.flac\r\n"));
     EXPECT_EQ(ReadTextLines(path, 2052), lines);
 
     ASSERT_TRUE(WriteTextLines(path, {}));
-    EXPECT_EQ(ReadBytes(path), Bytes("\xEF\xBB\xBF"));
+    EXPECT_EQ(test::FileBytes(path), Bytes("\xEF\xBB\xBF"));
     EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
 }
 
@@ -144,7 +121,7 @@ TEST(TextFileTest, FailedWriteLeavesOldFileAndReportsWhy) {
     EXPECT_FALSE(WriteFileAtomically(blocker + QStringLiteral("/x.txt"), "new", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(WriteTextLines(folder.file(QStringLiteral("missing/x.txt")), {QStringLiteral("a")}));
-    EXPECT_EQ(ReadBytes(blocker), Bytes("old"));
+    EXPECT_EQ(test::FileBytes(blocker), Bytes("old"));
 }
 
 // Content written while it is made: what the filler writes arrives whole;
@@ -156,13 +133,13 @@ TEST(TextFileTest, FilledWriteKeepsTheOldFileWhenTheFillerFails) {
         file.write("half of it");
         return false;
     }));
-    EXPECT_EQ(ReadBytes(path), Bytes("old"));
+    EXPECT_EQ(test::FileBytes(path), Bytes("old"));
     EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
 
     EXPECT_TRUE(WriteFileAtomically(path, [](QIODevice& file) {
         return file.write("new ") == 4 && file.write("content") == 7;
     }));
-    EXPECT_EQ(ReadBytes(path), Bytes("new content"));
+    EXPECT_EQ(test::FileBytes(path), Bytes("new content"));
 }
 
 // A full disk, simulated with the file size limit (which binds root too):
@@ -177,13 +154,13 @@ TEST(TextFileTest, WriteThatRunsOutOfSpaceLeavesOldFile) {
         [&] { return WriteFileAtomicallyUnflushed(path, tooBig, folder.file(QStringLiteral("batch.tmp"))); },
     };
     for (const auto& write : writes) {
-        const bool written = WithFileSizeLimit(4096, write);
+        const bool written = test::WithFileSizeLimit(4096, write);
         EXPECT_FALSE(written);
-        EXPECT_EQ(ReadBytes(path), Bytes("old content"));
+        EXPECT_EQ(test::FileBytes(path), Bytes("old content"));
         EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
     }
     EXPECT_TRUE(WriteFileAtomicallyUnflushed(path, "new", folder.file(QStringLiteral("batch.tmp"))));
-    EXPECT_EQ(ReadBytes(path), Bytes("new"));
+    EXPECT_EQ(test::FileBytes(path), Bytes("new"));
     EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
 }
 
@@ -233,7 +210,7 @@ TEST(PipelinedWriteTest, PiecesArriveInOrderInBuffersThatGoRound) {
         },
         &error))
         << error.toStdString();
-    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(test::FileBytes(path), expected);
     EXPECT_GE(spares, 90);  // all but the first few
     EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
 }
@@ -280,11 +257,11 @@ TEST(PipelinedWriteTest, FailuresLeaveTheOldFileAndStopTheMaker) {
                 },
                 &error);
         };
-        const bool written = c.sizeLimit == RLIM_INFINITY ? write() : WithFileSizeLimit(c.sizeLimit, write);
+        const bool written = c.sizeLimit == RLIM_INFINITY ? write() : test::WithFileSizeLimit(static_cast<long>(c.sizeLimit), write);
         EXPECT_FALSE(written);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_LE(handed, c.handedAtMost);
-        EXPECT_EQ(ReadBytes(old), Bytes("old content"));
+        EXPECT_EQ(test::FileBytes(old), Bytes("old content"));
         EXPECT_EQ(ListDirectory(folder.path()).files, QStringList{QStringLiteral("list.m3u8")});
     }
 }

@@ -2,6 +2,8 @@
 // copy, and music folders filled with real files.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -40,6 +42,14 @@ public:
 // Where the build put the executable, the engine module and plugins/
 // (LIRRA_BIN_DIR from the test environment), with a trailing separator.
 QString BuildBinDir();
+
+// Runs `write` with files limited to `bytes`: a full disk, simulated (the
+// limit binds root too, and every thread of the process). Returns what
+// `write` returned.
+bool WithFileSizeLimit(long bytes, const std::function<bool()>& write);
+
+// The whole content of a file; empty when it cannot be read.
+QByteArray FileBytes(const QString& path);
 
 // Generated audio: 16-bit PCM WAV of a sine tone, written directly.
 QByteArray MakeWav(double seconds, int sampleRate = 44100, int channels = 2, double hz = 440.0);

@@ -19,4 +19,9 @@ inline QStringList RowDetails(const TListView& list) {
     return details;
 }
 
+// The first row whose text is `text`; -1 when none is.
+inline int RowIndex(const TListView& list, const QString& text) {
+    return static_cast<int>(RowTexts(list).indexOf(text));
+}
+
 }  // namespace lirra::test
