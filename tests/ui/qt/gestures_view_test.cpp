@@ -204,7 +204,9 @@ TEST_F(GesturesView, FullScreenOnAndOffThenSurfaceModeKeepsTheModesRowsAndActiva
     toggle(RowFullScreen);
     EXPECT_FALSE(view->isFullScreen());
     toggle(RowSurfaceMode);
-    QTest::qWait(50);  // late state reports of the platform arrive
+    // The platform's state reports for the change are posted events: deliver them.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(view->isFullScreen());
     EXPECT_FALSE(form->Option(RowFullScreen));
     EXPECT_TRUE(form->Option(RowSurfaceMode));
