@@ -58,6 +58,10 @@ void TForm1::WireHandlers() {
     btnTime.OnClick = [this] { btnTimeClick(); };
 
     // Edit mode
+    btnDelete.OnClick = [this] { btnDeleteClick(); };
+    cbAllDel.OnChange = [this] { cbAllDelChange(); };
+    cbExclude.OnChange = [this] { cbExcludeChange(); };
+    btnReset.OnClick = [this] { btnResetClick(); };
 }
 
 }  // namespace lirra

@@ -233,8 +233,9 @@ public:
     QString PlaylistPath(const QString& rowText) const;
     void ClearTrackList();
     void ListView1Change();
-    // The delete command's playlist path outside edit mode: removes the
-    // selected playlist, its file and its row, and loads a neighbour.
+    // The delete command's playlist path: removes the checked playlists in
+    // edit mode, else the selected one, with their files and rows, and loads
+    // the one that takes their place (ui/edit_mode.cpp).
     void DropSelectedPlaylist();
 
     PlaylistState Lists;
@@ -426,6 +427,23 @@ public:
     // ------------------------------------------------------------------
     // Edit mode (ui/)
     // ------------------------------------------------------------------
+    // DEL: the track path, the playlist path (DropSelectedPlaylist) or the
+    // all-playlists path, chosen by the page that is up and its check marks.
+    void btnDeleteClick();
+    void cbAllDelChange();
+    void cbExcludeChange();
+    void btnResetClick();
+    // The edit-mode branch of MListChange: a tap has inverted a row's mark.
+    void MListEditChange();
+    // Unchecks every row of both lists (entering edit mode starts clean).
+    void ClearCheckMarks();
+    // Removes the checked tracks; files go to the trash when PHYS is checked.
+    void DeleteCheckedTracks();
+    void DeleteAllPlaylists();
+    // Hides the hint icon, ending a scan that still runs.
+    void HideHintAfterDelete();
+    // The last step of every delete: no tracks left is the empty state.
+    void FinishDelete();
 
     EditState Edit;
 

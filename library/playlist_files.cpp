@@ -301,46 +301,4 @@ void TForm1::ListView1Change() {
     if (Playback.TrackActive && Playback.NowPlaying.ListIndex == -1 && MList.Count() > 0) PlayEntry();
 }
 
-void TForm1::DropSelectedPlaylist() {
-    const int removed = Lists.SelectedPlaylist;
-    if (removed < 0 || removed >= ListView1.Count()) return;
-    int keep = -1;
-    if (Playback.Playing && Playback.NowPlaying.ListIndex != removed) keep = Playback.NowPlaying.ListIndex;
-
-    DeleteFile(PlaylistPath(ListView1.Items().at(removed).Text));
-    Lists.PlaylistFile.clear();
-    if (Playback.Playing && keep == -1) {
-        Playback.NowPlaying.ListIndex = -1;
-        Playback.Playing = false;
-        StopPlayback();
-        btnPlay.Text = QStringLiteral("PLAY");
-        Playback.NowPlaying.Item.reset();
-    }
-    ClearTrackList();
-    ListView1.BeginUpdate();
-    ListView1.EditItems().removeAt(removed);
-    ListView1.EndUpdate();
-    if (keep > removed) --keep;
-    Lists.PlaylistDirty = false;
-    if (Option(RowRandom)) NewListQueue();
-
-    const int remaining = ListView1.Count();
-    if (remaining > 0) {
-        int next = keep;
-        if (keep >= 0) {
-            Playback.NowPlaying.ListIndex = keep;
-        } else {
-            next = removed == remaining ? removed - 1 : removed;
-        }
-        ListView1.SetItemIndex(next);
-        Gesture.UserPick = true;
-        ListView1Change();
-    } else if (Playback.TrackActive) {
-        ResetTitle();
-    }
-    if (MList.Visible || remaining == 0) LeaveEditMode();
-    btnGestureHint.Visible = false;
-    if (MList.Count() == 0) ShowEmptyState();
-}
-
 }  // namespace lirra

@@ -46,11 +46,6 @@ QString FolderPlaylistName(const QString& folder) {
 }
 
 // The folder of an entry (of a segment's audio file), with a trailing separator.
-QString EntryFolder(const QString& entry) {
-    const QString path = EntryKindOf(entry) == kEntrySegment ? SplitSegment(entry).Path : entry;
-    return path.left(LastPathDelimiter(path) + 1);
-}
-
 // A playlist file in the scan's form: UTF-8 with byte-order mark, CR LF after
 // every line. Not flushed file by file: a scan writes a playlist per folder,
 // thousands at a time; the rename alone keeps every target whole when the

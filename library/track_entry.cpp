@@ -130,4 +130,9 @@ TDisplayTitle SplitDisplayTitle(const QString& display, int kind) {
     return result;
 }
 
+QString EntryFolder(const QString& entry) {
+    const QString path = EntryKindOf(entry) == kEntrySegment ? SplitSegment(entry).Path : entry;
+    return path.left(LastPathDelimiter(path) + 1);
+}
+
 }  // namespace lirra

@@ -51,6 +51,11 @@ int SegmentLength(const TSegment& segment);
 // parse counts as 0.
 TSegment SplitSegment(const QString& entry);
 
+// The folder of a track entry's file, up to and including its last path
+// delimiter. A segment entry names its file before the first "|", so an
+// album title holding a delimiter does not move the folder.
+QString EntryFolder(const QString& entry);
+
 // Raises `cueSheetNo` above every CUE sheet number in the track list: the
 // first half of the prefix ("0301 ...") of each segment row's text.
 void NextCueSheetNo(const TListItems& items, int& cueSheetNo);

@@ -208,7 +208,10 @@ void TForm1::btnPrevClick() {
 }
 
 void TForm1::MListChange() {
-    if (MList.EditMode()) return;  // edit mode's check marks are handled there
+    if (MList.EditMode()) {
+        MListEditChange();
+        return;
+    }
     const int selected = MList.ItemIndex();
     if (selected < 0) return;
     if (!Gesture.UserPick) {

@@ -36,6 +36,11 @@ TListItems& TListView::EditItems() {
     return items_;
 }
 
+TListItems& TListView::EditChecks() {
+    ++checksSerial_;
+    return items_;
+}
+
 void TListView::SetItemIndex(int index) {
     itemIndex_ = (index >= 0 && index < Count()) ? index : -1;
 }
@@ -49,7 +54,7 @@ void TListView::SelectByUser(int index) {
 void TListView::TapRow(int index) {
     if (index < 0 || index >= Count()) return;
     if (editMode_) {
-        TListItem& item = EditItems()[index];
+        TListItem& item = EditChecks()[index];
         item.Checked = !item.Checked;
     }
     itemIndex_ = index;

@@ -154,6 +154,10 @@ public:
     const TListItems& Items() const { return items_; }
     // Write access to the rows; marks them changed so the view reloads them.
     TListItems& EditItems();
+    // Write access to the check marks alone (no row added, removed or
+    // retexted): the view repaints the rows without reloading them.
+    TListItems& EditChecks();
+    std::uint64_t ChecksSerial() const { return checksSerial_; }
     int Count() const { return static_cast<int>(items_.size()); }
 
     int ItemIndex() const { return itemIndex_; }
@@ -191,6 +195,7 @@ private:
     int updateDepth_ = 0;
     std::uint64_t itemsSerial_ = 0;
     std::uint64_t scrollSerial_ = 0;
+    std::uint64_t checksSerial_ = 0;
 };
 
 // One row of a list box with a check box on every row.

@@ -1,16 +1,11 @@
 // Page switches: a page is the set of controls that is visible.
 #include "app/main_form.h"
+#include "ui/edit_rules.h"
 
 namespace lirra {
 
 void TForm1::MirrorAllDelBox(const TListView& list) {
-    bool all = true;
-    for (const TListItem& item : list.Items()) {
-        if (!item.Checked) {
-            all = false;
-            break;
-        }
-    }
+    const bool all = AllRowsChecked(list.Items());
     cbAllDel.Tag = 1;
     cbAllDel.SetChecked(all);
     cbAllDel.Tag = 0;
@@ -77,6 +72,7 @@ void TForm1::CloseFolderPage() {
 void TForm1::EnterEditMode() {
     ListBox1.Visible = false;
     if (lbLRC.Tag == 1) LeaveLyricsPage();
+    ClearCheckMarks();
     ListView1.SetEditMode(true);
     MList.SetEditMode(true);
     for (TControl* c : std::initializer_list<TControl*>{&cbExclude, &cbAllDel, &cbPhysDel, &btnDelete})

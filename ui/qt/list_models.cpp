@@ -43,6 +43,10 @@ void ListItemsModel::Reload() {
     endResetModel();
 }
 
+void ListItemsModel::ChecksChanged() {
+    if (list_.Count() > 0) Q_EMIT dataChanged(index(0), index(list_.Count() - 1), {Qt::CheckStateRole});
+}
+
 MenuRowsModel::MenuRowsModel(TListBox& menu, QObject* parent)
     : QAbstractListModel(parent), menu_(menu) {}
 

@@ -23,6 +23,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Rows were replaced in the window model.
     void Reload();
+    // Only check marks changed: the rows repaint, nothing is laid out again.
+    void ChecksChanged();
 
 private:
     const TListView& list_;

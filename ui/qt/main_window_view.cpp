@@ -475,6 +475,10 @@ void MainWindowView::SyncList(Binding& b) {
             b.rowsSerial = model.ItemsSerial();
             b.items->Reload();
         }
+        if (model.ChecksSerial() != b.checksSerial && !model.Updating()) {
+            b.checksSerial = model.ChecksSerial();
+            b.items->ChecksChanged();
+        }
         selected = model.ItemIndex();
         if (model.ScrollSerial() != b.scrollSerial) {
             b.scrollSerial = model.ScrollSerial();

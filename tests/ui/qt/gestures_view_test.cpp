@@ -94,8 +94,11 @@ TEST_F(GesturesView, SwipesInTheLowerHalfChangeTracksByMouseAndByFinger) {
     EXPECT_EQ(W(form->btnGestureHint)->geometry(), QRect(156, 256, 48, 48)) << "centred";
     EXPECT_EQ(qobject_cast<QListView*>(W(form->MList))->verticalScrollBar()->value(), scrolled);
     fx.Advance(500);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(W(form->btnGestureHint)->isVisible()) << "faded";
+    EXPECT_FALSE(form->btnGestureHint.Visible) << "faded";
+    // The test served the fade's step itself; the event loop would bring the
+    // view up to date after it.
+    view->Sync();
+    EXPECT_FALSE(W(form->btnGestureHint)->isVisible());
 
     FingerSwipe(list, QPoint(60, 380), QPoint(320, 384));
     EXPECT_EQ(form->Order.CurrentEntry, 2) << "right: the next track";

@@ -73,6 +73,9 @@ TEST(LyricsView, ATrackWithLyricsStartedOnTheLyricsPagePaintsItsLines) {
     scripted::SetPosition(15);
     fx.Advance(300);
     ASSERT_EQ(form.Lyrics.LrcShownLine, 0);
+    // The test served the monitor's steps itself; the event loop would bring
+    // the view up to date after each.
+    view.Sync();
     QCoreApplication::processEvents();
     EXPECT_GT(counter.paints, 0);
 
@@ -85,9 +88,11 @@ TEST(LyricsView, ATrackWithLyricsStartedOnTheLyricsPagePaintsItsLines) {
     // At rest, ticks at the same position paint nothing (once the seek bar,
     // which moves once a second, has caught up: the page shows through it).
     fx.Advance(1000);
+    view.Sync();
     QCoreApplication::processEvents();
     counter.paints = 0;
     fx.Advance(2000);
+    view.Sync();
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
 
