@@ -59,7 +59,7 @@ protected:
             QMouseEvent move(QEvent::MouseMove, at, target->mapTo(target->window(), at), target->mapToGlobal(at),
                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &move);
-            QTest::qWait(8);
+            QTest::qWait(8);  // a hand's pace: the lists' scroller reads speed from time
         }
         QTest::mouseRelease(target, Qt::LeftButton, {}, to, 8);
     }
@@ -67,7 +67,7 @@ protected:
         static QPointingDevice* finger = QTest::createTouchDevice();
         QTest::touchEvent(target, finger).press(0, from, target);
         for (int i = 1; i <= 8; ++i) {
-            QTest::qWait(8);
+            QTest::qWait(8);  // a finger's pace
             QTest::touchEvent(target, finger).move(0, from + (to - from) * i / 8, target);
         }
         QTest::touchEvent(target, finger).release(0, to, target);
