@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/wavfile.h>
 
+#include "tests/cover/embedded_cover.h"
 #include "tests/support/window_fixture.h"
 #include "ui/qt/main_window_view.h"
 
@@ -46,12 +46,7 @@ TEST(CoverView, TheLyricsPagePaintsItsLinesOverTheCentreOfTheCover) {
     fx.folder.writeFile(u"music/song.wav"_s, MakeWav(0.2));
     {
         TagLib::RIFF::WAV::File file(QFile::encodeName(song).constData());
-        const QByteArray picture = ThreeBands();
-        auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
-        frame->setMimeType("image/png");
-        frame->setPicture(
-            TagLib::ByteVector(picture.constData(), static_cast<unsigned>(picture.size())));
-        file.ID3v2Tag()->addFrame(frame);
+        EmbedFrontCover(file.ID3v2Tag(), ThreeBands());
         ASSERT_TRUE(file.save());
     }
     fx.folder.writeFile(u"music/song.lrc"_s, "[00:01.00]WWWW MMMM\r\n[00:02.00]HHHH NNNN\r\n");

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/wavfile.h>
 
+#include "tests/cover/embedded_cover.h"
 #include "tests/cover/picture_bytes.h"
 #include "tests/support/window_fixture.h"
 
@@ -32,14 +32,7 @@ protected:
         tag->setArtist(TagLib::String(artist.toStdString(), TagLib::String::UTF8));
         tag->setTitle(TagLib::String(name.toStdString(), TagLib::String::UTF8));
         tag->setAlbum(TagLib::String(album.toStdString(), TagLib::String::UTF8));
-        if (!picture.isEmpty()) {
-            auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
-            frame->setMimeType("image/png");
-            frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
-            frame->setPicture(
-                TagLib::ByteVector(picture.constData(), static_cast<unsigned>(picture.size())));
-            tag->addFrame(frame);
-        }
+        if (!picture.isEmpty()) EmbedFrontCover(tag, picture);
         EXPECT_TRUE(file.save());
         return path;
     }
