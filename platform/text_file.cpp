@@ -74,16 +74,16 @@ QStringList SplitLines(const QString& text) {
     return lines;
 }
 
-QStringList ReadTextLines(const QString& path, int languageId) {
-    return SplitLines(ReadTextFile(path, languageId));
-}
-
 std::optional<QStringList> TryReadTextLines(const QString& path, int languageId) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
     return SplitLines(DecodeText(bytes, languageId));
+}
+
+QStringList ReadTextLines(const QString& path, int languageId) {
+    return TryReadTextLines(path, languageId).value_or(QStringList());
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
