@@ -25,6 +25,7 @@ struct AppState {
     std::atomic<bool>& FormActive = Flags->FormActive;
 
     QString ExeDir;
+    QString SettingsDir;
     QString PluginDir;
     QString PlaylistDir;
     bool AudioReady = false;

@@ -20,6 +20,10 @@ class TagReader;
 struct FormServices {
     // Folder of the executable, with a trailing separator.
     QString ExeDir;
+    // Folder of lirra.ini and the playlists folder, each with a trailing
+    // separator; empty: beside the executable.
+    QString SettingsDir;
+    QString PlaylistDir;
     AudioLibrary& Audio;
     Dispatcher& Ui;
     const Clock& Time;

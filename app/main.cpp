@@ -2,8 +2,11 @@
 // Qt view over the model, and the message loop until the window closes.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
+#include <QStandardPaths>
 
+#include "app/data_folders.h"
 #include "app/main_form.h"
 #include "audio/audio_library.h"
 #include "platform/clock.h"
@@ -29,11 +32,22 @@ QRect PrimaryGeometry() {
     return screen != nullptr ? screen->geometry() : QRect(0, 0, 360, 560);
 }
 
+// The icon of the installed theme when there is one, else the copy built in.
+QIcon AppIcon() {
+    QIcon builtIn;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        builtIn.addFile(QStringLiteral(":/icons/lirra-%1.png").arg(size), QSize(size, size));
+    }
+    return QIcon::fromTheme(QStringLiteral("lirra"), builtIn);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lirra"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lirra"));
+    QApplication::setWindowIcon(AppIcon());
     // Qt follows every orientation the screen reports (portrait, landscape and
     // both inverted forms); the layout fits any client size.
 
@@ -54,8 +68,14 @@ int main(int argc, char** argv) {
 
     lirra::Dispatcher dispatcher;
     lirra::qt::MainWindowView* view = nullptr;
+    const QString exeDir = lirra::ExecutableDir();
+    const lirra::DataFolders folders = lirra::ChooseDataFolders(
+        exeDir, audio.ModuleFileName(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     lirra::FormServices services{
-        .ExeDir = lirra::ExecutableDir(),
+        .ExeDir = exeDir,
+        .SettingsDir = folders.SettingsDir,
+        .PlaylistDir = folders.PlaylistDir,
         .Audio = audio,
         .Ui = dispatcher,
         .Time = lirra::SteadyClock::Instance(),

@@ -40,7 +40,7 @@ private:
 
 }  // namespace
 
-QString TForm1::SettingsPath() const { return App.ExeDir + QStringLiteral("lirra.ini"); }
+QString TForm1::SettingsPath() const { return App.SettingsDir + QStringLiteral("lirra.ini"); }
 
 void TForm1::LoadSettings() {
     const QString path = SettingsPath();
@@ -160,6 +160,9 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::SaveSettings() {
+    // The user's configuration folder may not exist yet; a failure shows as
+    // the failed write below.
+    CreateDirectories(App.SettingsDir);
     IniFile ini(SettingsPath(), kSection);
     SettingsWriter write(ini);
 

@@ -11,19 +11,26 @@ namespace lirra {
 
 void TForm1::FormCreate() {
     App.ExeDir = WithTrailingDelim(Services.ExeDir);
+    App.SettingsDir = Services.SettingsDir.isEmpty() ? App.ExeDir : WithTrailingDelim(Services.SettingsDir);
     App.PluginDir = App.ExeDir + QStringLiteral("plugins") + PathDelim();
-    App.PlaylistDir = App.ExeDir + QStringLiteral("playlists") + PathDelim();
+    App.PlaylistDir = Services.PlaylistDir.isEmpty() ? App.ExeDir + QStringLiteral("playlists") + PathDelim()
+                                                     : WithTrailingDelim(Services.PlaylistDir);
 
     if (!Audio.LoadAudioLibrary()) {
         ShowMessage(QStringLiteral("Can't run without ") + Audio.ModuleFileName());
         return;
     }
+    // The add-ons and the decoder they may need live beside the module that
+    // was loaded: the executable's folder in a build or a portable copy, the
+    // private library folder in an installed one.
+    const QString moduleDir = Audio.ModuleDir().isEmpty() ? App.ExeDir : Audio.ModuleDir();
+    App.PluginDir = moduleDir + QStringLiteral("plugins") + PathDelim();
     if (!Audio.StartOutput(nullptr)) {
         ShowMessage(QStringLiteral("Can't initialize device"));
         return;
     }
     App.AudioReady = true;
-    Audio.LoadAddOns(App.PluginDir, App.ExeDir, App.PluginExts);
+    Audio.LoadAddOns(App.PluginDir, moduleDir, App.PluginExts);
 
     SetStartValues();
     const int language = Services.LanguageId;

@@ -1,6 +1,7 @@
 #include "audio/audio_library.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include "platform/file_system.h"
@@ -9,6 +10,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <link.h>
 #endif
 
 namespace lirra {
@@ -27,6 +29,11 @@ void* ModuleSymbol(void* module, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }
 void CloseModule(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
+QString ModuleFile(void* module) {
+    wchar_t path[32768];
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(module), path, 32768);
+    return length == 0 || length >= 32768 ? QString() : QString::fromWCharArray(path, static_cast<qsizetype>(length));
+}
 #else
 const QString kDefaultModuleName = QStringLiteral("libbass.so");
 const QString kAddOnPattern = QStringLiteral("libbass*.so");
@@ -36,16 +43,20 @@ const QString kTakDecoder = QStringLiteral("libtak_deco_lib.so");
 void* OpenModule(const QString& name) { return dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL); }
 void* ModuleSymbol(void* module, const char* name) { return dlsym(module, name); }
 void CloseModule(void* module) { dlclose(module); }
+QString ModuleFile(void* module) {
+    link_map* map = nullptr;
+    if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr) return {};
+    return QFile::decodeName(map->l_name);
+}
 #endif
 
-// A plain name is looked for beside the executable first, where the
-// executable's run path would find it, but without leaving that to the
-// system: its search depends on which object asks, and a sanitizer's runtime,
-// for one, asks as itself. Anywhere else the system's search decides.
+// A plain name is looked for where the executable's run path would find it,
+// but without leaving that to the system: its search depends on which object
+// asks, and a sanitizer's runtime, for one, asks as itself. Anywhere else the
+// system's search decides.
 QString ModulePath(const QString& name) {
     if (LastPathDelimiter(name) >= 0 || QCoreApplication::instance() == nullptr) return name;
-    const QString beside = ExecutableDir() + name;
-    return FileExists(beside) ? beside : name;
+    return FindModule(name, ExecutableDir());
 }
 
 template <typename Function>
@@ -72,6 +83,13 @@ AudioLibrary::AudioLibrary(QString moduleName)
 AudioLibrary::~AudioLibrary() {
     if (loading_.valid()) module_ = loading_.get();  // started but never used
     if (module_ != nullptr) CloseModule(module_);
+}
+
+QString AudioLibrary::ModuleDir() const {
+    if (module_ == nullptr) return {};
+    const QString file = ModuleFile(module_);
+    const qsizetype delimiter = LastPathDelimiter(file);
+    return delimiter < 0 ? QString() : file.left(delimiter + 1);
 }
 
 void AudioLibrary::BeginLoading() {
@@ -134,13 +152,13 @@ bool AudioLibrary::LoadAddOn(const QString& path, QString& pluginExts) {
     return true;
 }
 
-void AudioLibrary::LoadAddOns(const QString& pluginDir, const QString& exeDir, QString& pluginExts) {
+void AudioLibrary::LoadAddOns(const QString& pluginDir, const QString& moduleDir, QString& pluginExts) {
     const QString dir = WithTrailingDelim(pluginDir);
     for (const QString& name : ListMatching(dir, kAddOnPattern)) {
         const QString path = dir + name;
         if (!FileExists(path)) continue;  // a folder matching the pattern
-        // That add-on needs its decoder library beside the executable.
-        if (AsciiLower(name) == kTakAddOn && !FileExists(WithTrailingDelim(exeDir) + kTakDecoder)) {
+        // That add-on needs its decoder library beside the engine module.
+        if (AsciiLower(name) == kTakAddOn && !FileExists(WithTrailingDelim(moduleDir) + kTakDecoder)) {
             continue;
         }
         LoadAddOn(path, pluginExts);
@@ -233,6 +251,18 @@ QString BuildMediaFilter(QString pluginExts) {
     return QStringLiteral("*.mp3;*.wav;*.mp3pro;*.mp1;*.mp2;*.mpa;*.aif;*.aifc;*.aiff;") +
            QStringLiteral("*.MO3;*.IT;*.XM;*.S3M;*.MTM;*.MOD;*.UMX;") + pluginExts +
            QStringLiteral("*.ogg;*.cue;");
+}
+
+QStringList ModuleFolders(const QString& exeDir) {
+    const QString beside = WithTrailingDelim(exeDir);
+    return {beside, WithTrailingDelim(QDir::cleanPath(beside + QStringLiteral(LIRRA_MODULE_DIR_FROM_BIN)))};
+}
+
+QString FindModule(const QString& name, const QString& exeDir) {
+    for (const QString& folder : ModuleFolders(exeDir)) {
+        if (FileExists(folder + name)) return folder + name;
+    }
+    return name;
 }
 
 }  // namespace lirra

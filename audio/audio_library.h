@@ -7,6 +7,7 @@
 #include <future>
 
 #include <QString>
+#include <QStringList>
 
 #include "audio/audio_api.h"
 
@@ -82,6 +83,9 @@ public:
 
     // For the message "Can't run without libbass.so".
     const QString& ModuleFileName() const { return moduleName_; }
+    // The folder of the loaded module file, with a trailing separator; empty
+    // before it is loaded and for a scripted table.
+    QString ModuleDir() const;
 
     // Starts mapping the module, and the sound-system libraries it needs, on a
     // background thread, so that work overlaps the toolkit's start and
@@ -103,8 +107,9 @@ public:
     // `pluginExts`. False when it did not load.
     bool LoadAddOn(const QString& path, QString& pluginExts);
     // Loads every existing file "libbass*.so" in `pluginDir`, in the file
-    // system's order. "libbass_tak.so" needs "libtak_deco_lib.so" in `exeDir`.
-    void LoadAddOns(const QString& pluginDir, const QString& exeDir, QString& pluginExts);
+    // system's order. "libbass_tak.so" needs "libtak_deco_lib.so" in
+    // `moduleDir`, the folder of the engine module.
+    void LoadAddOns(const QString& pluginDir, const QString& moduleDir, QString& pluginExts);
     // Frees the add-ons when the output was started, then the output, then
     // unloads the module.
     void FreeAudioLibrary(bool audioReady);
@@ -148,5 +153,14 @@ private:
 // The playable file patterns: the built-in ones, then `pluginExts` without any
 // "*.mp4;" (compared without regard to case), then "*.ogg;*.cue;".
 QString BuildMediaFilter(QString pluginExts);
+
+// The folders a plain module name is looked for in, in order, each with a
+// trailing separator: beside the executable (a build or a portable copy),
+// then the private library folder of an installed copy, reached from
+// `exeDir` by the same relative path the installation uses.
+QStringList ModuleFolders(const QString& exeDir);
+// The first existing file `name` in ModuleFolders(exeDir); `name` itself
+// (left to the system's search) when none holds it.
+QString FindModule(const QString& name, const QString& exeDir);
 
 }  // namespace lirra

@@ -17,6 +17,8 @@ FormServices TestFormServices(const QString& exeDir, AudioLibrary& audio, Dispat
                               const QRect& workArea, const QRect& screen) {
     return FormServices{
         .ExeDir = exeDir,
+        .SettingsDir = {},  // beside the program
+        .PlaylistDir = {},
         .Audio = audio,
         .Ui = ui,
         .Time = clock,
@@ -63,6 +65,8 @@ TForm1& WindowFixture::NewForm() {
     }
     FormServices services =
         TestFormServices(folder.path(), *audio_, dispatcher_, *clock_, languageId, messages, workArea, screen);
+    services.SettingsDir = settingsDir;
+    services.PlaylistDir = playlistDir;
     form_ = std::make_unique<TForm1>(std::move(services));
     return *form_;
 }
@@ -95,6 +99,7 @@ TForm1& WindowFixture::StartWithPlaylist(const QStringList& entries) {
 TForm1& WindowFixture::LoadSettingsOnly() {
     NewForm();
     form_->App.ExeDir = folder.path();
+    form_->App.SettingsDir = folder.path();
     form_->App.PlaylistDir = folder.playlistDir();
     form_->LoadSettings();
     return *form_;

@@ -95,6 +95,10 @@ public:
     QRect workArea{0, 0, 1366, 728};
     QRect screen{0, 0, 1366, 768};
     int languageId;
+    // Where the window keeps lirra.ini and its playlists; empty: in `folder`,
+    // beside the program, as a portable copy does.
+    QString settingsDir;
+    QString playlistDir;
 
 private:
     // Whether every worker that sleeps on the clock is asleep until a time ahead.
