@@ -201,6 +201,32 @@ AudioApi RecordingApi() {
     return api;
 }
 
+TEST(AudioLibraryModule, APlainNameIsFoundBesideTheProgramThenInTheInstalledFolder) {
+    TempFolder root;
+    const QString exe = root.makeDir(QStringLiteral("bin"));
+    const QStringList folders = ModuleFolders(exe);
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders[0], exe);
+    // The installed folder is a private one next to bin/, outside it.
+    EXPECT_TRUE(folders[1].startsWith(root.path())) << folders[1].toStdString();
+    EXPECT_FALSE(folders[1].startsWith(exe)) << folders[1].toStdString();
+    EXPECT_TRUE(folders[1].endsWith(QStringLiteral("/lirra/"))) << folders[1].toStdString();
+
+    const QString name = QStringLiteral("libbass.so");
+    EXPECT_EQ(FindModule(name, exe), name) << "left to the system's search";
+    QDir().mkpath(folders[1]);
+    QFile::copy(BuildBinDir() + name, folders[1] + name);
+    EXPECT_EQ(FindModule(name, exe), folders[1] + name);
+    QFile::copy(BuildBinDir() + name, exe + name);
+    EXPECT_EQ(FindModule(name, exe), exe + name);
+
+    AudioLibrary installed(folders[1] + name);
+    EXPECT_EQ(installed.ModuleDir(), QString()) << "not loaded yet";
+    ASSERT_TRUE(installed.LoadAudioLibrary());
+    EXPECT_EQ(installed.ModuleDir(), folders[1]);
+    installed.FreeAudioLibrary(false);
+}
+
 TEST(AudioLibraryScripted, StartAndFreeCallTheEngineInOrder) {
     const struct {
         BASS_BOOL initResult;
