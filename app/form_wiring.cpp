@@ -24,6 +24,7 @@ void TForm1::WireHandlers() {
 
     // Folder browser and scan
     edFolder.OnChange = [this] { edFolderTyping(); };
+    edFolder.OnEnter = [this] { edFolderEnter(); };
     lvFolder.OnMouseDown = [this](TMouseButton b, QPointF p) { lvFolderMouseDown(b, p); };
     lvFolder.OnMouseUp = [this](TMouseButton b, QPointF p) { lvFolderMouseUp(b, p); };
     lvFolder.OnChange = [this] { lvFolderChange(); };

@@ -1,12 +1,14 @@
 // Program entry: the application, the window model over its services, the
 // Qt view over the model, and the message loop until the window closes.
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
 #include <QStandardPaths>
 
 #include "app/data_folders.h"
+#include "app/instance_bus.h"
 #include "app/main_form.h"
 #include "audio/audio_library.h"
 #include "platform/clock.h"
@@ -50,6 +52,13 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(AppIcon());
     // Qt follows every orientation the screen reports (portrait, landscape and
     // both inverted forms); the layout fits any client size.
+
+    // Files, folders and playlists named on the command line (the desktop's
+    // "Open with" passes them so too). A second start hands them to the
+    // running player and ends: the desktop never shows two windows.
+    const QStringList openNames = QApplication::arguments().mid(1);
+    lirra::InstanceBus instance;
+    if (!instance.Claim() && lirra::InstanceBus::HandOver(openNames, QDir::currentPath())) return 0;
 
     // A shutdown, a logout or a kill closes the window as a close request
     // does, so the settings and the playlist are saved. Installed before the
@@ -107,9 +116,17 @@ int main(int argc, char** argv) {
     // needs no widgets overlaps the font list being read; a message shown
     // meanwhile has no parent window.
     form.FormCreate();
+    form.OpenFromOutside(openNames, QDir::currentPath());
     fonts.Wait();  // the widgets lay out text from here on
     lirra::qt::MainWindowView window(form);
     view = &window;
     window.Start();
+    instance.SetHandler([&form, &window](const QStringList& names, const QString& workingFolder) {
+        form.OpenFromOutside(names, workingFolder);
+        window.Sync();
+        if (window.isMinimized()) window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     return QApplication::exec();
 }

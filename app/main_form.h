@@ -269,6 +269,8 @@ public:
     // ------------------------------------------------------------------
     void FillFolderList(const QString& folder);
     void edFolderTyping();
+    // Enter in the path box: the typed folder, when it is one, is listed.
+    void edFolderEnter();
     void lvFolderMouseDown(TMouseButton button, QPointF pos);
     void lvFolderMouseUp(TMouseButton button, QPointF pos);
     void lvFolderChange();
@@ -281,7 +283,24 @@ public:
     // Files one folder's playable files; false aborts the scan (window closing).
     bool AddFoundFiles(const QStringList& files);
     // A scan worker's last step; `baseline` is the track count when it started.
-    void EndScan(int baseline);
+    // Without `autoPlay` the "Auto play" option starts nothing.
+    void EndScan(int baseline, bool autoPlay = true);
+    // The track-list part of AddFoundFiles, whatever "By directory" says.
+    bool FileIntoTrackList(const QStringList& files);
+    // A playlist row is selected; "Newlist" when there is none.
+    void EnsureSelectedPlaylist();
+
+    // Names handed from outside (the command line, "Open with", a second
+    // start), relative ones taken from `workingFolder`: playable files and
+    // folders join the current playlist and the first of them plays; a
+    // playlist file is copied into the playlists folder and selected.
+    // Before the first activation the playing waits for it.
+    void OpenFromOutside(const QStringList& arguments, const QString& workingFolder);
+    // Plays the track-list row of `entry`, or has the first activation play it.
+    void PlayOpenedEntry(const QString& entry);
+    // Copies a playlist file into the playlists folder under a free name and
+    // lists it; returns its row text, empty when it could not be written.
+    QString CopyPlaylistIn(const QString& source);
     // A scan runs: its indicator is shown.
     bool Scanning() const;
     // Hides the scan indicator; every running worker skips the rest of its walk.
@@ -456,6 +475,9 @@ private:
     void WireHandlers();    // connects the controls' events to the handlers (app/)
     void SetChineseTexts();  // the captions in Chinese (app/)
     void SetStartValues();   // the player state before the settings are read (app/)
+    // One scan worker for `folder`; `trackListOnly` files every folder into
+    // the track list, and `playFirstAdded` plays the first new row at the end.
+    void StartScan(const QString& folder, bool trackListOnly, bool playFirstAdded);  // (library/)
     void ApplyAnchors(int oldWidth, int oldHeight);  // (ui/)
 
     std::vector<TControl*> controls_;

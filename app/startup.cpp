@@ -1,5 +1,6 @@
 // Creation, showing and activation of the window.
 #include <ctime>
+#include <utility>
 
 #include "app/main_form.h"
 #include "app/settings_format.h"
@@ -141,7 +142,8 @@ void TForm1::FormActivate() {
     tbMinute.SetValue(static_cast<float>(tbMinute.Tag));
     // Notifications: create the notification object here once it exists.
     if (MList.Count() > 0) {
-        if (Option(RowAutoPlay)) btnPlay.Click();
+        const bool opened = std::exchange(Scan.PlayOpenedAtActivation, false);  // from the command line
+        if (Option(RowAutoPlay) || opened) btnPlay.Click();
         if (MList.Visible) {
             MList.Repaint();
         } else if (ListView1.Visible) {

@@ -2,9 +2,12 @@
 // the scan button. User-interface thread.
 #include <algorithm>
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "app/main_form.h"
+#include "library/folder_rows.h"
 #include "library/folder_scan.h"
 #include "platform/drives.h"
 #include "platform/file_system.h"
@@ -18,6 +21,10 @@ namespace {
 
 // The browser's name for the list of drives.
 const QString kDriveList = u"\\"_s;
+
+// A folder the user keeps music in, when it exists: where a newcomer starts
+// rather than digging down from the root.
+QString ExistingFolder(const QString& folder) { return !folder.isEmpty() && DirectoryExists(folder) ? folder : QString(); }
 
 }  // namespace
 
@@ -39,18 +46,24 @@ void TForm1::FillFolderList(const QString& folder) {
     edFolder.Text = rows.first().Text;
 
     if (shown == kDriveList) {
-        for (const QString& drive : ListDrives()) {
-            const QString root = WithTrailingDelim(drive);
+        const QString home = ExistingFolder(QDir::homePath());
+        const QString music = ExistingFolder(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+        for (const QString& root : BrowserRoots(home, music, ListDrives())) {
             if (!excluded.Contains(root)) rows.append({root, root, QString(), false});
         }
     } else {
-        for (const QString& name : ListDirectory(shown).directories) {
+        for (const QString& name : BrowsableFolders(ListDirectory(shown).directories)) {
             const QString path = shown + name + PathDelim();
             if (excluded.Contains(path)) continue;
             rows.append({IsDriveRoot(path) ? path : name, path, QString(), false});
         }
     }
     lvFolder.EndUpdate();
+    lvFolder.ScrollToTop();  // a folder opens at its first rows
+}
+
+void TForm1::edFolderEnter() {
+    if (DirectoryExists(edFolder.Text)) FillFolderList(edFolder.Text);
 }
 
 void TForm1::edFolderTyping() { btnScan.Enabled = DirectoryExists(edFolder.Text); }

@@ -400,6 +400,22 @@ QString HeaderCount(const QString& firstLine) {
     return TrimBlanks(rest);
 }
 
+QStringList WithAbsoluteEntries(const QStringList& fileLines, const QString& playlistFolder) {
+    QStringList lines;
+    lines.reserve(fileLines.size());
+    for (const QString& fileLine : fileLines) {
+        const QString line = TrimBlanks(fileLine);
+        const QString path = EntryPath(line);
+        if (path.isEmpty() || IsComment(line) || !IsRelativeLine(path)) {
+            lines.append(fileLine);
+            continue;
+        }
+        const qsizetype bar = line.indexOf(u'|');
+        lines.append(QDir::cleanPath(playlistFolder + path) + (bar < 0 ? QString() : line.mid(bar)));
+    }
+    return lines;
+}
+
 QString UniquePlaylistFileName(const QString& name, bool convert,
                                const std::function<bool(const QString& candidate)>& taken) {
     const QString extension = QStringLiteral(".m3u8");

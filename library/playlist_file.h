@@ -74,6 +74,11 @@ struct PlaylistLines {
 PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& playlistFolder,
                                    PathProbe& probe);
 
+// The lines of a playlist file that is to be kept in another folder: entry
+// lines relative to `playlistFolder` (with its trailing separator) become
+// absolute, everything else stays as it is.
+QStringList WithAbsoluteEntries(const QStringList& fileLines, const QString& playlistFolder);
+
 // The track-list row of one entry line: the title and duration of its
 // "#EXTINF:" line, or the file-name part of the entry. With `durationTexts`,
 // the rows of one load share a single "m:ss" text per duration.

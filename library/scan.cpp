@@ -129,7 +129,9 @@ void TForm1::WaitForScans() {
     Scan.Workers->WaitAll();
 }
 
-void TForm1::AddFolder(const QString& folder) {
+void TForm1::AddFolder(const QString& folder) { StartScan(folder, false, false); }
+
+void TForm1::StartScan(const QString& folder, bool trackListOnly, bool playFirstAdded) {
     ++Scan.Walking;
     ScanJob job{folder, MediaPatterns(App.MediaFilter), ExcludedFolders(Scan.ExcludeDirs), Scan.Closing, &Ui, {}};
     job.Steps.Begin = [this] {
@@ -142,14 +144,14 @@ void TForm1::AddFolder(const QString& folder) {
         MList.BeginUpdate();
         return MList.Count();
     };
-    job.Steps.FileFolders = [this](const QList<QStringList>& batch, qsizetype& next) {
+    job.Steps.FileFolders = [this, trackListOnly](const QList<QStringList>& batch, qsizetype& next) {
         // Whoever hid the indicator asked every scan to stop.
         if (!btnGestureHint.Visible) Scan.Workers->RequestStop();
         QElapsedTimer busy;
         busy.start();
         bool filed = true;
         do {
-            filed = AddFoundFiles(batch.at(next++));
+            filed = trackListOnly ? FileIntoTrackList(batch.at(next++)) : AddFoundFiles(batch.at(next++));
         } while (filed && next < batch.size() && busy.elapsed() < kFilingBudgetMs);
         return filed;
     };
@@ -159,17 +161,30 @@ void TForm1::AddFolder(const QString& folder) {
         ListView1.EndUpdate();
         MList.EndUpdate();
     };
-    job.Steps.End = [this](int baseline) { EndScan(baseline); };
+    job.Steps.End = [this, playFirstAdded](int baseline) {
+        if (!playFirstAdded) {
+            EndScan(baseline);
+            return;
+        }
+        // Rows are appended in walk order: the first new row is the first found.
+        const QString first = MList.Count() > baseline ? MList.Items().at(baseline).Detail : QString();
+        EndScan(baseline, false);
+        if (!first.isEmpty()) PlayOpenedEntry(first);
+    };
     Scan.Workers->Start([job = std::move(job)](const std::atomic<bool>& stop) { RunScanWorker(job, stop); });
 }
 
-bool TForm1::AddFoundFiles(const QStringList& files) {
-    if (files.isEmpty()) return true;
+void TForm1::EnsureSelectedPlaylist() {
     if (Lists.SelectedPlaylist < 0 || Lists.SelectedPlaylist >= ListView1.Count()) {
         ListView1.EditItems().append({u"Newlist"_s, QString(), QString(), false});
         Lists.SelectedPlaylist = ListView1.Count() - 1;
         ListView1.SetItemIndex(Lists.SelectedPlaylist);
     }
+}
+
+bool TForm1::AddFoundFiles(const QStringList& files) {
+    if (files.isEmpty()) return true;
+    EnsureSelectedPlaylist();
     const QString folder = files.first().left(LastPathDelimiter(files.first()) + 1);
     const QString fileCount = QString::number(files.size());
 
@@ -215,7 +230,13 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
         return true;
     }
 
-    // Into the track list.
+    return FileIntoTrackList(files);
+}
+
+bool TForm1::FileIntoTrackList(const QStringList& files) {
+    if (files.isEmpty()) return true;
+    EnsureSelectedPlaylist();
+    const QString folder = files.first().left(LastPathDelimiter(files.first()) + 1);
     const bool wasEmpty = MList.Count() == 0;
     ScanState::FilingIndex& index = Scan.Filing;
     PlaylistEntrySet& known = FilingEntries(index, MList);
@@ -262,7 +283,7 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
     return true;
 }
 
-void TForm1::EndScan(int baseline) {
+void TForm1::EndScan(int baseline, bool autoPlay) {
     // With several folders scanned at once the indicator stays until the last
     // of them ends.
     if (Scan.Walking <= 0) {
@@ -285,7 +306,7 @@ void TForm1::EndScan(int baseline) {
     if (Option(RowRandom)) NewTrackQueue();
     SavePlaylist();
     ListCoverFiles(true);
-    if (!Playback.Playing && Option(RowAutoPlay)) PlaySelected();
+    if (autoPlay && !Playback.Playing && Option(RowAutoPlay)) PlaySelected();
 }
 
 }  // namespace lirra

@@ -59,6 +59,9 @@ struct ScanState {
     // Workers started and not yet past the close of their update brackets;
     // the end step of the last of them hides the indicator.
     int Walking = 0;
+    // Names opened from outside before the first activation chose a track:
+    // that activation plays it, whatever "Auto play" says.
+    bool PlayOpenedAtActivation = false;
 };
 
 }  // namespace lirra

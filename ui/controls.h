@@ -113,6 +113,11 @@ public:
     // Typing in the view: the new text, then the change handler.
     TNotifyHandler OnChange;
     void TypeText(const QString& text);
+    // The Enter key in the box.
+    TNotifyHandler OnEnter;
+    void PressEnter() {
+        if (OnEnter) OnEnter();
+    }
 };
 
 // A check box. Setting the mark, from code or by the user, runs OnChange when
@@ -183,6 +188,12 @@ public:
     // Asks the view to scroll the selected row into view.
     void ScrollToSelected() { ++scrollSerial_; }
     std::uint64_t ScrollSerial() const { return scrollSerial_; }
+    // Asks the view to show the first rows.
+    void ScrollToTop() {
+        ScrollY = 0;
+        ++scrollTopSerial_;
+    }
+    std::uint64_t ScrollTopSerial() const { return scrollTopSerial_; }
 
     float ItemHeight = 44;  // row height in pixels
     float ScrollY = 0;      // first visible pixel row, kept by the view
@@ -195,6 +206,7 @@ private:
     int updateDepth_ = 0;
     std::uint64_t itemsSerial_ = 0;
     std::uint64_t scrollSerial_ = 0;
+    std::uint64_t scrollTopSerial_ = 0;
     std::uint64_t checksSerial_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "platform/drives.h"
 #include "tests/support/window_fixture.h"
 #include "tests/support/list_rows.h"
@@ -11,13 +13,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Rows 1.. sorted: the file system's order is not fixed.
-QStringList SortedSubRows(const TListView& list) {
-    QStringList rows = test::RowTexts(list).mid(1);
-    rows.sort();
-    return rows;
-}
-
 class FolderBrowser : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,6 +20,7 @@ protected:
         window.folder.makeDir(u"music/Album"_s);
         window.folder.makeDir(u"music/Live"_s);
         window.folder.makeDir(u"music/live-excluded"_s);
+        window.folder.makeDir(u"music/.hidden"_s);
         window.folder.writeFile(u"music/song.mp3"_s, "x");
         form = &window.StartAndActivate();
         form->Scan.ExcludeDirs = music + u"LIVE-EXCLUDED/;"_s;
@@ -52,7 +48,8 @@ TEST_F(FolderBrowser, ListsSubfoldersUnderTheRowThatLeadsUp) {
     EXPECT_EQ(up.Text, music.chopped(1));
     EXPECT_EQ(up.Detail, window.folder.path());
     EXPECT_EQ(form->edFolder.Text, up.Text);
-    EXPECT_EQ(SortedSubRows(form->lvFolder), (QStringList{u"Album"_s, u"Live"_s}));
+    // In alphabetical order, without hidden folders.
+    EXPECT_EQ(test::RowTexts(form->lvFolder).mid(1), (QStringList{u"Album"_s, u"Live"_s}));
     EXPECT_TRUE(test::RowDetails(form->lvFolder).contains(music + u"Album/"_s));
 
     // A path typed without its trailing separator is the same folder.
@@ -65,12 +62,24 @@ TEST_F(FolderBrowser, RootsLeadUpToTheDriveList) {
     EXPECT_EQ(form->lvFolder.Items().first().Text, u"/"_s);
     EXPECT_EQ(form->lvFolder.Items().first().Detail, u"\\"_s);
 
+    // The home folder and the music folder (when it exists) come first.
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray userDirs = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(music.chopped(1)));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(window.folder.path() + u"config"_s));
+    window.folder.writeFile(u"config/user-dirs.dirs"_s, "XDG_MUSIC_DIR=\"$HOME/Album\"\n");
     form->Scan.ExcludeDirs = u"/;"_s;
     form->FillFolderList(u"\\"_s);
+    qputenv("HOME", home);
+    if (userDirs.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", userDirs);
+    }
     const TListItem& up = form->lvFolder.Items().first();
     EXPECT_EQ(up.Text, u"\\"_s);
     EXPECT_EQ(up.Detail, u"\\"_s);
-    QStringList expected;
+    QStringList expected{music, music + u"Album/"_s};
     for (const QString& drive : ListDrives())
         if (drive != u"/"_s) expected.append(drive.endsWith(u'/') ? drive : drive + u'/');
     EXPECT_EQ(test::RowTexts(form->lvFolder).mid(1), expected);

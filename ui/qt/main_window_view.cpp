@@ -344,6 +344,10 @@ void MainWindowView::ConnectInput(Binding& b) {
             model->TypeText(text);
             Sync();
         });
+        connect(edit, &QLineEdit::returnPressed, this, [this, model] {
+            model->PressEnter();
+            Sync();
+        });
     }
 }
 
@@ -483,6 +487,10 @@ void MainWindowView::SyncList(Binding& b) {
         if (model.ScrollSerial() != b.scrollSerial) {
             b.scrollSerial = model.ScrollSerial();
             if (selected >= 0) view->scrollTo(b.items->index(selected));
+        }
+        if (model.ScrollTopSerial() != b.scrollTopSerial) {
+            b.scrollTopSerial = model.ScrollTopSerial();
+            view->scrollToTop();
         }
     } else if (b.menu != nullptr) {
         const auto& model = static_cast<const TListBox&>(*b.control);

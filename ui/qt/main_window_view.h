@@ -76,6 +76,7 @@ private:
         std::uint64_t paintSerial = 0;
         std::uint64_t rowsSerial = ~std::uint64_t{0};
         std::uint64_t scrollSerial = 0;
+        std::uint64_t scrollTopSerial = 0;
         std::uint64_t checksSerial = 0;
     };
 
