@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -73,6 +74,38 @@ TEST_F(FolderPageView, TypingAndTappingBrowse) {
     EXPECT_EQ(path->text(), music + u"Album 7"_s);
     TapRow(0);
     EXPECT_EQ(form->Scan.OpenDir, music);
+}
+
+TEST_F(FolderPageView, AFolderOpensAtItsTopAndEnterListsTheTypedFolder) {
+    form->FillFolderList(music);
+    view->Sync();
+    auto* list = Widget<QListView>(form->lvFolder);
+    QScrollBar* scroll = list->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->maximum() > 0; }));  // laid out
+    scroll->setValue(scroll->maximum());
+    TapRow(RowOf(u"Album 39"_s));
+    ASSERT_EQ(form->Scan.OpenDir, music + u"Album 39/"_s);
+    TapRow(0);
+    ASSERT_EQ(form->Scan.OpenDir, music);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->maximum() > 0; }));
+    EXPECT_EQ(scroll->value(), 0);
+
+    scroll->setValue(scroll->maximum());
+    ASSERT_GT(scroll->value(), 0);
+    auto* path = Widget<QLineEdit>(form->edFolder);
+    path->setFocus();
+    path->clear();
+    QTest::keyClicks(path, music.chopped(1));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(form->Scan.OpenDir, music);
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_EQ(path->text(), music.chopped(1));
+
+    // A name that is no folder lists nothing.
+    QTest::keyClicks(path, u"/nowhere"_s);
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(form->Scan.OpenDir, music);
+    EXPECT_EQ(form->lvFolder.Count(), 41);
 }
 
 TEST_F(FolderPageView, LockedRowsScanAndTheIndicatorGoesAtTheEnd) {
