@@ -60,6 +60,7 @@ protected:
 TEST_F(FolderPageView, TypingAndTappingBrowse) {
     auto* path = Widget<QLineEdit>(form->edFolder);
     ASSERT_NE(path, nullptr);
+    EXPECT_EQ(view->focusWidget(), path);  // its text cursor shows without a tap
     path->clear();
     QTest::keyClicks(path, music + u"nowhere"_s);
     EXPECT_FALSE(Widget<QToolButton>(form->btnScan)->isEnabled());

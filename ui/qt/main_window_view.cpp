@@ -77,13 +77,22 @@ QSlider::handle:horizontal { background: #f2f2f2; width: 14px; height: 14px;
                              margin: -5px 0; border-radius: 7px; }
 )";
 
-// `icon` drawn at `size` at least: the style's own icons are small pixmaps.
-QIcon AtLeast(const QIcon& icon, QSize size) {
+// `icon` drawn at `size` at least: a theme may offer only small pixmaps.
+// Made for the screen's pixel density, so it is enlarged once, not twice.
+QIcon AtLeast(const QIcon& icon, QSize size, qreal ratio) {
     if (icon.isNull()) return icon;
-    const QPixmap pixmap = icon.pixmap(size);
-    if (pixmap.width() >= size.width()) return icon;
-    return QIcon(pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QPixmap pixmap = icon.pixmap(size, ratio);
+    const QSize pixels = size * ratio;
+    if (pixmap.width() >= pixels.width()) return icon;
+    QPixmap scaled = pixmap.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return QIcon(scaled);
 }
+
+// The colour of the icons drawn by the player: light on the dark buttons,
+// dark on the light disc of the hint icon.
+constexpr QRgb kIconColor = 0xFFE8E8E8;
+constexpr QRgb kHintIconColor = 0xFF26272B;
 
 QRect ToPixels(const TBounds& b) {
     return {static_cast<int>(std::lround(b.X)), static_cast<int>(std::lround(b.Y)),
@@ -414,7 +423,13 @@ void MainWindowView::SyncControl(Binding& b) {
     // greyed out: it stays enabled and lets the pointer through instead.
     const bool enabled = c.Enabled || &c == &form_.btnGestureHint;
     if (w->isEnabled() != enabled) w->setEnabled(enabled);
-    if (w->isVisibleTo(w->parentWidget()) != c.Visible) w->setVisible(c.Visible);
+    if (w->isVisibleTo(w->parentWidget()) != c.Visible) {
+        if (!c.Visible && w->hasFocus()) setFocus(Qt::OtherFocusReason);  // the window's keys stay the window's
+        w->setVisible(c.Visible);
+        // The path box takes the keys as soon as its page opens: its text
+        // cursor shows, and typing goes there without a tap first.
+        if (c.Visible && c.Enabled && qobject_cast<QLineEdit*>(w) != nullptr) w->setFocus(Qt::OtherFocusReason);
+    }
     if (c.PaintSerial() != b.paintSerial) {
         b.paintSerial = c.PaintSerial();
         w->update();
@@ -427,8 +442,9 @@ void MainWindowView::SyncControl(Binding& b) {
         const QString style = c.StyleLookup;
         if (button->property("lirraStyle").toString() != style) {
             button->setProperty("lirraStyle", style);
-            QIcon icon = IconForStyle(style, this->style());
-            if (&c == &form_.btnGestureHint) icon = AtLeast(icon, button->iconSize());
+            const bool hint = &c == &form_.btnGestureHint;
+            QIcon icon = IconForStyle(style, QColor::fromRgba(hint ? kHintIconColor : kIconColor));
+            if (hint) icon = AtLeast(icon, button->iconSize(), devicePixelRatioF());
             button->setIcon(icon);
         }
         const auto mode = button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly;

@@ -1,16 +1,16 @@
 // Icons for the style names the window model uses on its buttons.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
-
-class QStyle;
 
 namespace lirra::qt {
 
 // The freedesktop icon-theme icon for a style name ("playtoolbutton", ...),
-// or the style's standard icon when the theme has none. Unknown names give a
-// null icon.
-QIcon IconForStyle(const QString& styleName, const QStyle* style);
+// or, when the theme has none, the player's own icon drawn in `color` as
+// shapes, so it stays sharp at every size and pixel density. Unknown names
+// give a null icon.
+QIcon IconForStyle(const QString& styleName, const QColor& color);
 
 }  // namespace lirra::qt

@@ -49,6 +49,20 @@ TEST_F(ViewTest, ShowsTheModelAtTheDesignSize) {
     for (const TControl* c : form().Controls()) EXPECT_NE(widget(*c), nullptr) << c->Name.toStdString();
 }
 
+// Icons are made for the screen's pixels: at twice the density a 40-pixel
+// icon has 80 pixels of its own, not 40 enlarged.
+TEST_F(ViewTest, IconsHaveThePixelsOfADenseScreen) {
+    form().ShowHintIcon(QStringLiteral("pausetoolbutton"));
+    view->Sync();
+    for (const TSpeedButton* c : {&form().btnGestureHint, &form().btnMenu}) {
+        auto* button = qobject_cast<QToolButton*>(widget(*c));
+        ASSERT_NE(button, nullptr);
+        const QPixmap pixmap = button->icon().pixmap(button->iconSize(), 2.0);
+        EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), button->iconSize()) << c->Name.toStdString();
+        EXPECT_EQ(pixmap.size(), button->iconSize() * 2) << c->Name.toStdString();
+    }
+}
+
 TEST_F(ViewTest, MenuButtonOpensAndClosesTheOptionsMenu) {
     auto* menuButton = qobject_cast<QToolButton*>(widget(form().btnMenu));
     QTest::mouseClick(menuButton, Qt::LeftButton);
