@@ -19,6 +19,9 @@ packages=(
   ffmpeg dbus dbus-x11 xvfb xauth
   # trying the window by hand under Xvfb: pointer input and screenshots
   xdotool imagemagick
+  # the installed player: desktop entry and metadata checks, a null sound
+  # sink for scripts/check-install.sh, the icon's PNG sizes (render-icons.sh)
+  desktop-file-utils appstream pulseaudio pulseaudio-utils librsvg2-bin
   # sanitizer and fuzzer runtimes
   clang libclang-rt-14-dev
   # a font for the window
