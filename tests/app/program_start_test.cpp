@@ -16,6 +16,14 @@
 namespace lirra::test {
 namespace {
 
+// The program's environment without a session bus: it then runs on its own,
+// and never hands its start to a player the user has open.
+QProcessEnvironment WithoutSessionBus() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/lirra-test-bus"));
+    return env;
+}
+
 TEST(ProgramStart, PaintsItsFirstFrameWithAPlaylistToResumeAndKeepsTheSettingsFile) {
     TempProgramFolder folder(true);
     const QString program = folder.file(QStringLiteral("lirra"));
@@ -27,7 +35,7 @@ TEST(ProgramStart, PaintsItsFirstFrameWithAPlaylistToResumeAndKeepsTheSettingsFi
     folder.writeFile(QStringLiteral("lirra.ini"), settings);
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = WithoutSessionBus();
     env.insert(QLatin1String(qt::MainWindowView::kExitAfterFirstPaint), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -72,6 +80,7 @@ TEST(ProgramStart, TerminationSignalsCloseTheWindowAndSaveEverything) {
         folder.writeFile(QStringLiteral("lirra.ini"), settings);
 
         QProcess process;
+        process.setProcessEnvironment(WithoutSessionBus());
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(program, {});
         ASSERT_TRUE(process.waitForStarted(10000));
