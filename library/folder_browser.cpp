@@ -24,7 +24,9 @@ const QString kDriveList = u"\\"_s;
 
 // A folder the user keeps music in, when it exists: where a newcomer starts
 // rather than digging down from the root.
-QString ExistingFolder(const QString& folder) { return !folder.isEmpty() && DirectoryExists(folder) ? folder : QString(); }
+QString ExistingFolder(const QString& folder) {
+    return !folder.isEmpty() && DirectoryExists(folder) ? QDir::toNativeSeparators(folder) : QString();
+}
 
 }  // namespace
 
