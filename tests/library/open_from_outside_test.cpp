@@ -57,6 +57,18 @@ TEST_F(OpenFromOutside, FilesOnTheCommandLineJoinTheListAndTheFirstPlaysFromItsS
     EXPECT_EQ(SavedPlaylist(u"saved.m3u8"_s), (QStringList{first, second, song, other}));
 }
 
+TEST_F(OpenFromOutside, TheFirstNamePlaysWhereverTheSortPutsIt) {
+    const QString zebra = window.AddTrack(u"new/Zebra.wav"_s, 40);
+    const QString apple = window.AddTrack(u"new/Apple.wav"_s, 40);
+    TForm1& form = window.Start();
+    Activate();
+    form.ListBox1.SetRowChecked(RowSort, true);
+    form.OpenFromOutside({zebra, apple}, QDir::rootPath());
+    EXPECT_EQ(test::RowDetails(form.MList), (QStringList{first, second, apple, zebra}));
+    EXPECT_EQ(form.Playback.NowPlaying.Detail, zebra);
+    EXPECT_EQ(form.Order.CurrentEntry, 3);
+}
+
 TEST_F(OpenFromOutside, ANameAlreadyListedPlaysWhereItStands) {
     TForm1& form = window.Start();
     Activate();
