@@ -1,7 +1,6 @@
 # The Debian package, made by CPack from the install rules: lirra_<version>_<arch>.deb.
 # Its dependencies are read from the installed executable and modules by
-# dpkg-shlibdeps; the font and the sound server come on top, as a fresh
-# desktop may lack them.
+# dpkg-shlibdeps; the font comes on top, as a fresh desktop may lack it.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "lirra")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -15,6 +14,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
