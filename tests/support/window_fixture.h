@@ -95,6 +95,9 @@ public:
     QRect workArea{0, 0, 1366, 728};
     QRect screen{0, 0, 1366, 768};
     int languageId;
+    // The desktop's services the next window gets; none unless a test sets them.
+    std::function<std::unique_ptr<Notifier>()> makeNotifier;
+    std::function<std::unique_ptr<MediaControls>(MediaPlayerHost&)> makeMediaControls;
 
 private:
     // Whether every worker that sleeps on the clock is asleep until a time ahead.
