@@ -274,15 +274,23 @@ TEST_F(DesktopBus, EachTrackReplacesTheDesktopsNotificationAndComingBackClosesIt
     ASSERT_TRUE(server.Serve(bus.Connect(u"notifications"_s)));
     TForm1& f = Start();
     f.FormDeactivate();
+    // Three tracks before the server's answer to the first can come back (it
+    // is read when the events are served): the second notification waits for
+    // the first's id and shows the latest track.
     f.Order.SelectedEntry = 0;
     f.PlaySelected();
-    ASSERT_TRUE(fx.PumpUntil([&] { return server.notified.size() == 1; }));
+    f.btnNextClick();
+    f.btnNextClick();
+    ASSERT_TRUE(fx.PumpUntil([&] { return server.notified.size() >= 2; }));
     const FakeNotificationServer::Notice first = server.notified[0];
     EXPECT_EQ(first.app, u"lirra"_s);
     EXPECT_EQ(first.icon, u"lirra"_s);
     EXPECT_EQ(first.summary, u"Ann - One"_s);
     EXPECT_EQ(first.body, u"best 3"_s);
     EXPECT_EQ(first.replaces, 0u);
+    EXPECT_EQ(server.notified[1].summary, u"Cid - Three"_s);
+    EXPECT_EQ(server.notified[1].replaces, first.id);
+
     // The embedded 600 x 300 picture, reduced to 256 pixels across.
     const QDBusArgument image = first.hints.value(u"image-data"_s).value<QDBusArgument>();
     int width = 0, height = 0, stride = 0, bits = 0, channels = 0;
@@ -294,14 +302,6 @@ TEST_F(DesktopBus, EachTrackReplacesTheDesktopsNotificationAndComingBackClosesIt
     EXPECT_EQ(QSize(width, height), QSize(256, 128));
     EXPECT_EQ(channels, 4);
     EXPECT_EQ(pixels.size(), stride * height);
-
-    // Two more tracks before the server has answered even once: the second
-    // notification waits for the first's id and shows the latest track.
-    f.btnNextClick();
-    f.btnNextClick();
-    ASSERT_TRUE(fx.PumpUntil([&] { return server.notified.size() == 2; }));
-    EXPECT_EQ(server.notified[1].summary, u"Cid - Three"_s);
-    EXPECT_EQ(server.notified[1].replaces, first.id);
 
     f.FormActivate();
     ASSERT_TRUE(fx.PumpUntil([&] { return !server.closed.isEmpty(); }));
