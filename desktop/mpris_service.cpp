@@ -128,7 +128,7 @@ MprisService::MprisService(QDBusConnection bus, MediaPlayerHost& host) : bus_(st
     player_ = new MprisPlayerAdaptor(this);
     announced_ = host_.Status();
     if (bus_.isConnected()) registered_ = bus_.registerObject(ObjectPath(), this, QDBusConnection::ExportAdaptors);
-    if (registered_) QCoreApplication::instance()->installEventFilter(this);
+    if (registered_ && QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
 }
 
 MprisService::~MprisService() {
