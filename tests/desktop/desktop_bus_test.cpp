@@ -102,6 +102,13 @@ QVariantMap AsMap(const QVariant& value) {
 
 class DesktopBus : public ::testing::Test {
 protected:
+    // One bus for the suite, started before the tests start threads.
+    static void SetUpTestSuite() { shared = new PrivateSessionBus; }
+    static void TearDownTestSuite() {
+        delete shared;
+        shared = nullptr;
+    }
+
     void SetUp() override {
         ASSERT_TRUE(bus.IsUp()) << "dbus-daemon did not start";
         player = bus.Connect(u"player"_s);
@@ -132,7 +139,13 @@ protected:
         fx.WritePlaylist(u"list.m3u8"_s, QStringList{u"#EXTM3U"_s} + tracks);
         TForm1& f = fx.Restart();
         EXPECT_TRUE(ClaimPlayerBusName(player));
+        started = true;
         return f;
+    }
+    // The window goes before its connections, which leave the bus to the next test.
+    void TearDown() override {
+        if (started && !fx.form().Closed()) fx.Close();
+        bus.DisconnectAll();
     }
 
     // A call from the client, answered while the player's events are served.
@@ -160,11 +173,13 @@ protected:
     QVariantMap Metadata() { return AsMap(Get(u"Metadata"_s)); }
     qlonglong Position() { return Get(u"Position"_s).toLongLong(); }
 
-    PrivateSessionBus bus;  // outlives the window and its connections
+    static inline PrivateSessionBus* shared = nullptr;
+    PrivateSessionBus& bus = *shared;
     QDBusConnection player{QString()};
     QDBusConnection client{QString()};
     WindowFixture fx{Engine::Real};
     QString coverFile;
+    bool started = false;
 };
 
 TEST_F(DesktopBus, ThePlayerIsListedUnderItsNameAndTellsWhoItIs) {

@@ -1,5 +1,7 @@
 // A session bus of the test's own: dbus-daemon as a child process, so no test
-// ever talks to the user's bus. Connections made here close with it.
+// ever talks to the user's bus. Connections made here close with it, or
+// earlier with DisconnectAll. Start it before the process has threads of its
+// own (a test suite's set-up): a thread sanitizer forbids forking after.
 #pragma once
 
 #include <QDBusConnection>
@@ -21,7 +23,7 @@ public:
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
     }
     ~PrivateSessionBus() {
-        for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
+        DisconnectAll();
         daemon_.terminate();
         daemon_.waitForFinished(10000);
     }
@@ -38,6 +40,12 @@ public:
         const QString name = QStringLiteral("private-bus-%1-%2").arg(role).arg(++serial);
         names_ << name;
         return QDBusConnection::connectToBus(address_, name);
+    }
+
+    // Closes every connection made so far; the names they own go free.
+    void DisconnectAll() {
+        for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
+        names_.clear();
     }
 
 private:
