@@ -187,6 +187,10 @@ TEST_F(DesktopBus, ThePlayerIsListedUnderItsNameAndTellsWhoItIs) {
     const QDBusMessage names =
         Call(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s, u"ListNames"_s);
     EXPECT_TRUE(names.arguments().value(0).toStringList().contains(PlayerBusName()));
+    // Other objects of the player claim the name again on its connection;
+    // another process cannot take it.
+    EXPECT_TRUE(ClaimPlayerBusName(player));
+    EXPECT_FALSE(ClaimPlayerBusName(bus.Connect(u"second"_s)));
     EXPECT_EQ(Get(u"Identity"_s, kRoot).toString(), u"lirra"_s);
     EXPECT_EQ(Get(u"DesktopEntry"_s, kRoot).toString(), u"lirra"_s);
     EXPECT_TRUE(Get(u"CanQuit"_s, kRoot).toBool());
