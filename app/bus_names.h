@@ -3,11 +3,9 @@
 
 #include <QLatin1StringView>
 
-namespace lirra {
+#include "desktop/bus_name.h"
 
-// The one well-known name of a running player: the media controls are served
-// under it, and a second start finds the first through it.
-inline constexpr QLatin1StringView kPlayerBusName{"org.mpris.MediaPlayer2.lirra"};
+namespace lirra {
 
 // The object that takes names handed over by a second start.
 inline constexpr QLatin1StringView kInstanceObjectPath{"/org/lirra/Instance"};

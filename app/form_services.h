@@ -15,6 +15,9 @@ namespace lirra {
 class AudioLibrary;
 class Clock;
 class Dispatcher;
+class MediaControls;
+class MediaPlayerHost;
+class Notifier;
 class TagReader;
 
 struct FormServices {
@@ -43,6 +46,12 @@ struct FormServices {
     // The same in the font the list rows are drawn with (the number and time
     // columns are measured in it); MeasureText when absent.
     std::function<QSizeF(const QString& text, double scale)> MeasureListText;
+    // Makes the desktop's notification service (at the first activation);
+    // no notifications without it.
+    std::function<std::unique_ptr<Notifier>()> MakeNotifier;
+    // Makes the desktop's media controls over the window's side of them (at
+    // start-up); none without it.
+    std::function<std::unique_ptr<MediaControls>(MediaPlayerHost&)> MakeMediaControls;
 };
 
 }  // namespace lirra

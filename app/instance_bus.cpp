@@ -31,15 +31,15 @@ bool InstanceBus::Claim() {
     registered_ = bus.registerObject(QString(kInstanceObjectPath), this, QDBusConnection::ExportScriptableSlots);
     // A second claim from this same connection (the media controls ask for
     // the name too) succeeds; another process holding the name makes it fail.
-    if (bus.registerService(QString(kPlayerBusName))) return true;
+    if (bus.registerService(PlayerBusName())) return true;
     const QDBusConnectionInterface* daemon = bus.interface();
-    return daemon == nullptr || !daemon->isServiceRegistered(QString(kPlayerBusName)).value();
+    return daemon == nullptr || !daemon->isServiceRegistered(PlayerBusName()).value();
 }
 
 bool InstanceBus::HandOver(const QStringList& arguments, const QString& workingFolder) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(QString(kPlayerBusName), QString(kInstanceObjectPath),
+    QDBusMessage call = QDBusMessage::createMethodCall(PlayerBusName(), QString(kInstanceObjectPath),
                                                        QString(kInstanceInterface), QStringLiteral("Open"));
     call << arguments << workingFolder;
     const QDBusMessage reply = bus.call(call, QDBus::Block, kHandOverTimeoutMs);

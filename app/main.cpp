@@ -2,6 +2,7 @@
 // Qt view over the model, and the message loop until the window closes.
 #include <QApplication>
 #include <QDir>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -11,10 +12,13 @@
 #include "app/instance_bus.h"
 #include "app/main_form.h"
 #include "audio/audio_library.h"
+#include "desktop/bus_name.h"
+#include "desktop/mpris_service.h"
 #include "platform/clock.h"
 #include "platform/taglib_tag_reader.h"
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
+#include "platform/freedesktop_notifier.h"
 #include "platform/system_language.h"
 #include "platform/termination_signals.h"
 #include "ui/font_metrics.h"
@@ -109,6 +113,16 @@ int main(int argc, char** argv) {
                 fonts.Wait();
                 return lirra::FontTextMeasurer(lirra::qt::MainWindowView::ListFont())(text, scale);
             },
+        // The desktop's services on the session bus; without one they do nothing.
+        .MakeNotifier =
+            [] {
+                return std::make_unique<lirra::FreedesktopNotifier>(
+                    QDBusConnection::sessionBus(), QStringLiteral("lirra"), QStringLiteral("lirra"));
+            },
+        .MakeMediaControls =
+            [](lirra::MediaPlayerHost& host) {
+                return std::make_unique<lirra::MprisService>(QDBusConnection::sessionBus(), host);
+            },
     };
     lirra::TForm1 form(std::move(services));
     closable = &form;
@@ -117,16 +131,21 @@ int main(int argc, char** argv) {
     // meanwhile has no parent window.
     form.FormCreate();
     form.OpenFromOutside(openNames, QDir::currentPath());
+    // The name goes up once the objects under it are there.
+    lirra::ClaimPlayerBusName(QDBusConnection::sessionBus());
     fonts.Wait();  // the widgets lay out text from here on
     lirra::qt::MainWindowView window(form);
     view = &window;
+    form.Desktop.RaiseWindow = [&window] {
+        if (window.isMinimized()) window.showNormal();
+        window.raise();
+        window.activateWindow();
+    };
     window.Start();
     instance.SetHandler([&form, &window](const QStringList& names, const QString& workingFolder) {
         form.OpenFromOutside(names, workingFolder);
         window.Sync();
-        if (window.isMinimized()) window.showNormal();
-        window.raise();
-        window.activateWindow();
+        form.Desktop.RaiseWindow();
     });
     return QApplication::exec();
 }

@@ -30,6 +30,7 @@
 #include "audio/playback_state.h"
 #include "cover/cover_art.h"
 #include "cover/cover_state.h"
+#include "desktop/desktop_state.h"
 #include "library/playlist_state.h"
 #include "library/scan_state.h"
 #include "lyrics/lyrics_paint.h"
@@ -467,8 +468,40 @@ public:
     EditState Edit;
 
     // ------------------------------------------------------------------
-    // Notifications (ui/)
+    // Notifications and media controls (desktop/)
     // ------------------------------------------------------------------
+    // Announces the playing track in the desktop's notification, replacing
+    // the one shown before.
+    void ShowTrackNotification();
+    // First activation: the notification object. Later activations: the one
+    // on screen goes while "Notification" is checked.
+    void CreateNotification();
+    void WithdrawNotification();
+    // Start-up: the media controls, when the services make them.
+    void StartMediaControls();
+    // Close: the notification and the media controls go.
+    void FreeDesktopServices();
+    // A track started (PlayEntry): it gets its serial.
+    void TrackStarted();
+    // Tells the media controls that what they show may have changed, or
+    // that the playing position jumped to the seek bar's value.
+    void MediaStatusChanged();
+    void MediaSeeked();
+    // The playing track's cover, looked for once per track.
+    const TrackCover& PlayingCover();
+    // What the media controls show; the position live from the stream.
+    MediaStatus MediaStatusNow();
+    std::int64_t MediaPositionUs() const;
+    // The media controls' commands, each through the window's own handlers.
+    void RunMediaCommand(MediaCommand command);
+    void MediaSeekBy(std::int64_t offsetUs);
+    void MediaSeekTo(std::uint64_t trackSerial, std::int64_t positionUs);
+    void SetMediaLoop(MediaLoop loop);
+    // Sets an options row's mark as a tap on it does, with its effects,
+    // whether or not the menu is open.
+    void SetOptionRow(int row, bool checked);
+
+    DesktopState Desktop;
 
 private:
     void BuildControls();   // places, anchors, start states, texts (ui/)

@@ -30,7 +30,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
 void TForm1::FormClose() {
     try {
         if (App.AudioReady) {
-            // Notifications: free them here once they exist.
+            FreeDesktopServices();
             Tags.reset();
             Cover.CoverBitmap = QImage();
         }

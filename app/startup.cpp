@@ -62,6 +62,7 @@ void TForm1::FormCreate() {
     MeasureFonts();
     Tags = Services.MakeTagReader ? Services.MakeTagReader() : nullptr;
     ListBox1.ItemHeight = ListView1.ItemHeight * 2 / 3;
+    StartMediaControls();
 }
 
 void TForm1::SetStartValues() {
@@ -122,7 +123,7 @@ void TForm1::FormActivate() {
     App.FormActive = true;
 
     if (App.Started) {
-        // Notifications: cancel the one named "Notif" here once they exist.
+        WithdrawNotification();
         if (!Playback.Playing || btnPlay.Tag != 0) return;
         if (MList.Visible) {
             MList.Repaint();
@@ -140,7 +141,7 @@ void TForm1::FormActivate() {
     }
 
     tbMinute.SetValue(static_cast<float>(tbMinute.Tag));
-    // Notifications: create the notification object here once it exists.
+    CreateNotification();
     if (MList.Count() > 0) {
         const bool opened = std::exchange(Scan.PlayOpenedAtActivation, false);  // from the command line
         if (Option(RowAutoPlay) || opened) btnPlay.Click();

@@ -14,6 +14,7 @@ void TForm1::SetPlayButton(int tag, const QString& text) {
     btnPlay.Tag = tag;
     btnPlay.Text = text;
     Playback.PlaybackPaused = tag == 1;
+    MediaStatusChanged();
 }
 
 int TForm1::PlayingLength() const {
@@ -71,7 +72,8 @@ void TForm1::PlayEntry() {
     SetPlayButton(0, QStringLiteral("PAUS"));
     Playback.Playing = true;
     PlayTimer();
-    // Notifications: ShowTrackNotification when inactive, once they exist.
+    TrackStarted();
+    if (!App.FormActive && Option(RowNotification)) ShowTrackNotification();
 
     if (TrackBar1.Max > 0 && MList.Items().at(Order.CurrentEntry).ButtonText.isEmpty()) {
         MList.EditItems()[Order.CurrentEntry].ButtonText = TenthsToText(PlayingLength());
@@ -150,6 +152,7 @@ void TForm1::StopPlayback() {
     SetSeekRange(0);
     TrackBar1.SetValue(0);
     Playback.StartOffset = 0;
+    MediaStatusChanged();
 }
 
 void TForm1::ResetTitle() {
@@ -245,6 +248,7 @@ void TForm1::TrackBar1Change() {
         Playback.Channel, Audio.BASS_ChannelSeconds2Bytes(Playback.Channel, (value + Playback.StartOffset) / 10.0), BASS_POS_BYTE);
     if (btnPlay.Tag == 1) btnPlayClick();
     if (lbLRC.Visible && !btnTime.ShowHint) lbLRC.Repaint();
+    MediaSeeked();
 }
 
 }  // namespace lirra

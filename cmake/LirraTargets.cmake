@@ -35,9 +35,11 @@ function(lirra_add_test)
   set_target_properties(${T_NAME} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   include(GoogleTest)
+  # No test reaches the user's session bus: a player started by a test finds
+  # none; the bus tests start their own.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;LIRRA_BIN_DIR=${LIRRA_BIN_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;LIRRA_BIN_DIR=${LIRRA_BIN_DIR};DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/lirra-tests-have-no-session-bus"
                TIMEOUT 120)
 endfunction()
 

@@ -80,7 +80,7 @@ TEST(InstanceHandOver, ASecondStartHandsItsFileToTheRunningPlayerAndEnds) {
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     first.start(program, {one});
     ASSERT_TRUE(first.waitForStarted(10000));
-    ASSERT_TRUE(PollUntil(first, 30000, [&] { return bus.Owned(QString(kPlayerBusName)); }))
+    ASSERT_TRUE(PollUntil(first, 30000, [&] { return bus.Owned(PlayerBusName()); }))
         << "the first start did not claim the player's name";
 
     // Relative to the second start's own working folder.

@@ -32,6 +32,8 @@ FormServices TestFormServices(const QString& exeDir, AudioLibrary& audio, Dispat
                 return QSizeF(8.0 * static_cast<double>(text.size()) * scale, 16.0 * scale);
             },
         .MeasureListText = nullptr,  // the lists draw in the window's font here
+        .MakeNotifier = nullptr,     // no desktop services unless a test gives them
+        .MakeMediaControls = nullptr,
     };
 }
 
@@ -67,6 +69,8 @@ TForm1& WindowFixture::NewForm() {
         TestFormServices(folder.path(), *audio_, dispatcher_, *clock_, languageId, messages, workArea, screen);
     services.SettingsDir = settingsDir;
     services.PlaylistDir = playlistDir;
+    services.MakeNotifier = makeNotifier;
+    services.MakeMediaControls = makeMediaControls;
     form_ = std::make_unique<TForm1>(std::move(services));
     return *form_;
 }

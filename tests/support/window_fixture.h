@@ -99,6 +99,9 @@ public:
     // beside the program, as a portable copy does.
     QString settingsDir;
     QString playlistDir;
+    // The desktop's services the next window gets; none unless a test sets them.
+    std::function<std::unique_ptr<Notifier>()> makeNotifier;
+    std::function<std::unique_ptr<MediaControls>(MediaPlayerHost&)> makeMediaControls;
 
 private:
     // Whether every worker that sleeps on the clock is asleep until a time ahead.
