@@ -40,7 +40,8 @@ QStringList LrclibSearchSyncedLyrics(const QByteArray& searchAnswer);
 // groups), lower-cased; nullopt when there is none.
 std::optional<QString> MusicBrainzReleaseId(const QByteArray& answer);
 
-// "lirra/<version> ( <contact> )", the user agent both open sources ask for.
+// The user agent both open sources ask for: "lirra/<version>", followed by
+// " ( <contact> )" when the build names a contact (LIRRA_CONTACT).
 QString OpenSourcesUserAgent();
 
 }  // namespace lirra

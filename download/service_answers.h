@@ -32,7 +32,7 @@ struct LyricsCandidate {
 // Picks the candidate for `index`: the index wraps modulo the number of
 // candidates; the identifiers of all lines are sorted as text (case-
 // insensitive, locale-aware, so "100" before "25"); the one at the wrapped
-// index names the first line that contains it. nullopt when there are no
+// index names the first line with that identifier. nullopt when there are no
 // candidates.
 std::optional<LyricsCandidate> ChooseFirstServiceCandidate(const QStringList& candidates, int index);
 
