@@ -15,6 +15,7 @@ namespace lirra {
 class AudioLibrary;
 class Clock;
 class Dispatcher;
+class HttpClient;
 class TagReader;
 
 struct FormServices {
@@ -39,6 +40,9 @@ struct FormServices {
     // The same in the font the list rows are drawn with (the number and time
     // columns are measured in it); MeasureText when absent.
     std::function<QSizeF(const QString& text, double scale)> MeasureListText;
+    // Makes the HTTP client of one lyrics or cover download (libcurl in the
+    // player); nothing is downloaded without it.
+    std::function<std::unique_ptr<HttpClient>()> MakeHttpClient;
 };
 
 }  // namespace lirra

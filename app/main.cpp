@@ -10,6 +10,7 @@
 #include "platform/taglib_tag_reader.h"
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
+#include "platform/http_client.h"
 #include "platform/system_language.h"
 #include "platform/termination_signals.h"
 #include "ui/font_metrics.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
                 fonts.Wait();
                 return lirra::FontTextMeasurer(lirra::qt::MainWindowView::ListFont())(text, scale);
             },
+        .MakeHttpClient = [] { return std::make_unique<lirra::CurlHttpClient>(); },
     };
     lirra::TForm1 form(std::move(services));
     closable = &form;
