@@ -30,6 +30,7 @@ FormServices TestFormServices(const QString& exeDir, AudioLibrary& audio, Dispat
                 return QSizeF(8.0 * static_cast<double>(text.size()) * scale, 16.0 * scale);
             },
         .MeasureListText = nullptr,  // the lists draw in the window's font here
+        .MakeHttpClient = nullptr,   // WindowFixture::makeHttpClient
     };
 }
 
@@ -63,6 +64,7 @@ TForm1& WindowFixture::NewForm() {
     }
     FormServices services =
         TestFormServices(folder.path(), *audio_, dispatcher_, *clock_, languageId, messages, workArea, screen);
+    services.MakeHttpClient = makeHttpClient;
     form_ = std::make_unique<TForm1>(std::move(services));
     return *form_;
 }

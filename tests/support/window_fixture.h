@@ -95,6 +95,9 @@ public:
     QRect workArea{0, 0, 1366, 728};
     QRect screen{0, 0, 1366, 768};
     int languageId;
+    // The downloads' HTTP client for the next window; none by default, so
+    // that no test reaches a real service.
+    std::function<std::unique_ptr<HttpClient>()> makeHttpClient;
 
 private:
     // Whether every worker that sleeps on the clock is asleep until a time ahead.
