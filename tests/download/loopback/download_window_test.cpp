@@ -13,6 +13,7 @@
 
 #include "download/open_sources.h"
 #include "platform/http_client.h"
+#include "platform/ini_file.h"
 #include "platform/text_file.h"
 #include "tests/download/loopback/loopback_services.h"
 #include "tests/support/window_fixture.h"
@@ -26,7 +27,7 @@ const char* const kRelease = "0b4c1a5e-8d3f-4c2a-9e61-2f7d5b8a9c10";
 
 class DownloadWindow : public ::testing::Test {
 protected:
-    DownloadWindow() {
+    explicit DownloadWindow(Engine engine = Engine::Real) : fx(engine), track(Track(engine)) {
         fx.makeHttpClient = [] {
             HttpLimits limits;
             limits.connectTimeoutMs = 2000;
@@ -36,9 +37,12 @@ protected:
         };
     }
 
-    // A 30-second WAV track in music/ tagged Foo, Song and Bar.
-    QString Track() {
+    // A 30-second track in music/ tagged Foo, Song and Bar: a WAV file of
+    // that length for the real engine; for the scripted one, which plays by
+    // the length it is told, a short WAV file that carries the tags.
+    QString Track(Engine engine) {
         const QString path = fx.AddTrack(u"song.wav"_s, 30);
+        if (engine != Engine::Real) fx.folder.writeFile(u"music/song.wav"_s, MakeWav(0.2));
         TagLib::RIFF::WAV::File file(QFile::encodeName(path).constData());
         TagLib::ID3v2::Tag* tag = file.ID3v2Tag();
         tag->setArtist("Foo");
@@ -74,8 +78,15 @@ protected:
         return !f.Lyrics.LrcDownloading && !f.Lyrics.CoverDownloading;
     }
 
-    WindowFixture fx{Engine::Real};
-    QString track = Track();
+    WindowFixture fx;
+    QString track;
+};
+
+// The close alone, on the scripted engine: the real one spends half a second
+// closing its output device, which has nothing to do with the downloads.
+class DownloadClose : public DownloadWindow {
+protected:
+    DownloadClose() : DownloadWindow(Engine::Scripted) {}
 };
 
 // The file names follow the track's artist, title and album as the player
@@ -194,7 +205,7 @@ TEST_F(DownloadWindow, LyricsAndCoverDownloadsNeverOverlapAndStartEachOther) {
     }
 }
 
-TEST_F(DownloadWindow, AClosingWindowEndsARunningDownloadAtOnceAndWritesNothing) {
+TEST_F(DownloadClose, AClosingWindowEndsARunningDownloadAtOnceAndWritesNothing) {
     struct Case {
         const char* name;
         QStringList settings;
@@ -211,11 +222,33 @@ TEST_F(DownloadWindow, AClosingWindowEndsARunningDownloadAtOnceAndWritesNothing)
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(ms, 1000) << c.name;
+        RecordProperty(std::string("close_ms_") + c.name, static_cast<int>(ms));
         EXPECT_EQ(f.Downloads.Workers->Running(), 0) << c.name;
         EXPECT_TRUE(f.Lyrics.LrcDownloading || f.Lyrics.CoverDownloading) << c.name << ": no last step after the close";
         EXPECT_EQ(MusicFiles(), QStringList{u"song.wav"_s}) << c.name << ": no file, no temporary file";
         fx.Close();
     }
+}
+
+TEST(DownloadSettings, TheServiceAddressesAreReadAtStartAndNeverWritten) {
+    WindowFixture f;
+    f.WriteSettings({u"lyrics_mirror1=127.0.0.1:8001"_s, u"lyrics_service2=http://127.0.0.1:8002"_s,
+                     u"lrclib_address="_s});
+    const ServiceAddresses& read = f.LoadSettingsOnly().Downloads.Addresses;
+    EXPECT_EQ(read.LyricsMirror1, u"127.0.0.1:8001"_s);
+    EXPECT_EQ(read.LyricsMirror2, QString());
+    EXPECT_EQ(read.LyricsService2, u"http://127.0.0.1:8002"_s);
+    EXPECT_EQ(read.Lrclib, QString()) << "an empty value turns the source off";
+    EXPECT_EQ(read.MusicBrainz, u"https://musicbrainz.org"_s);
+    EXPECT_EQ(read.CoverArt, u"https://coverartarchive.org"_s);
+    EXPECT_EQ(f.form().Downloads.Search.LyricsDownloadUrl, u"http://127.0.0.1:8001/dll/lyricsvr.dll?dl?Id=%s&Code=%s"_s);
+
+    f.Start().Close();
+    const IniFile ini(f.folder.iniPath(), u"main"_s);
+    EXPECT_EQ(ini.ReadString(u"lyrics_mirror1"_s, {}), u"127.0.0.1:8001"_s);
+    EXPECT_EQ(ini.ReadString(u"lrclib_address"_s, u"absent"_s), QString());
+    for (const QString& key : {u"lyrics_mirror2"_s, u"musicbrainz_address"_s, u"coverart_address"_s})
+        EXPECT_EQ(ini.ReadString(key, u"absent"_s), u"absent"_s) << key.toStdString();
 }
 
 }  // namespace
