@@ -84,7 +84,8 @@ std::optional<LyricsCandidate> ChooseFirstServiceCandidate(const QStringList& ca
     for (const QString& line : candidates)
         ids.append(CandidateId(line));
     // Only the one at the wrapped index is needed, so a partial sort will do.
-    const TextSorter sorter;
+    // Opening a collator costs more than the sort; one per thread is kept.
+    thread_local const TextSorter sorter;
     std::nth_element(ids.begin(), ids.begin() + wrapped, ids.end(),
                      [&](const QString& a, const QString& b) { return sorter.Compare(a, b) < 0; });
     const QString& chosenId = ids[wrapped];
