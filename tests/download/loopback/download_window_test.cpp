@@ -82,11 +82,11 @@ protected:
     QString track;
 };
 
-// The close alone, on the scripted engine: the real one spends half a second
-// closing its output device, which has nothing to do with the downloads.
-class DownloadClose : public DownloadWindow {
+// On the scripted engine, whose close is quick: the real one spends half a
+// second closing its output device, which has nothing to do with downloads.
+class ScriptedDownloadWindow : public DownloadWindow {
 protected:
-    DownloadClose() : DownloadWindow(Engine::Scripted) {}
+    ScriptedDownloadWindow() : DownloadWindow(Engine::Scripted) {}
 };
 
 // The file names follow the track's artist, title and album as the player
@@ -205,7 +205,7 @@ TEST_F(DownloadWindow, LyricsAndCoverDownloadsNeverOverlapAndStartEachOther) {
     }
 }
 
-TEST_F(DownloadClose, AClosingWindowEndsARunningDownloadAtOnceAndWritesNothing) {
+TEST_F(ScriptedDownloadWindow, AClosingWindowEndsARunningDownloadAtOnceAndWritesNothing) {
     struct Case {
         const char* name;
         QStringList settings;
@@ -228,6 +228,37 @@ TEST_F(DownloadClose, AClosingWindowEndsARunningDownloadAtOnceAndWritesNothing) 
         EXPECT_EQ(MusicFiles(), QStringList{u"song.wav"_s}) << c.name << ": no file, no temporary file";
         fx.Close();
     }
+}
+
+TEST_F(ScriptedDownloadWindow, SelectLrcDownloadsTheNextCandidateAndTheCycleComesBack) {
+    LoopbackServices server([](httplib::Server& s, LoopbackServices&) {
+        s.Get("/api/get", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"syncedLyrics": "[00:00.00]exact"})", "application/json");
+        });
+        s.Get("/api/search", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"([{"syncedLyrics": "[00:00.00]exact"}, {"syncedLyrics": "[00:00.00]other"}])",
+                            "application/json");
+        });
+    });
+    TForm1& f = Play(server, {u"download_lrc=1"_s, u"show_lrc=1"_s});
+    ASSERT_TRUE(fx.PumpUntil([&] { return Idle(); }));
+    EXPECT_EQ(f.Lyrics.LrcTexts, QStringList{u"exact"_s});
+
+    struct Step {
+        int lrcNo;
+        const char16_t* text;
+    };
+    for (const Step s : {Step{2, u"other"}, Step{1, u"exact"}}) {
+        f.NextLyrics();
+        EXPECT_EQ(f.ListBox1.Row(RowSelectLrc).Text, u"Select lrc .."_s) << s.lrcNo;
+        ASSERT_TRUE(fx.PumpUntil([&] { return Idle(); })) << s.lrcNo;
+        EXPECT_EQ(f.Lyrics.LrcNo, s.lrcNo);
+        EXPECT_EQ(f.Lyrics.LrcTexts, QStringList{QString::fromUtf16(s.text)}) << s.lrcNo;
+        EXPECT_EQ(f.ListBox1.Row(RowSelectLrc).Text, u"Select lrc "_s + QString::number(s.lrcNo));
+        // The lyrics set aside while the download ran are gone beside the new file.
+        EXPECT_EQ(MusicFiles(), (QStringList{kLyricsFile, u"song.wav"_s})) << s.lrcNo;
+    }
+    EXPECT_EQ(server.Count("/api/search"), 2);
 }
 
 TEST(DownloadSettings, TheServiceAddressesAreReadAtStartAndNeverWritten) {
