@@ -1,6 +1,7 @@
 // The window's side of the downloads: starting the lyrics and cover workers
 // and their last steps. User-interface thread; the workers themselves run
 // download/lyrics_download.cpp and download/cover_download.cpp.
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
