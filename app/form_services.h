@@ -15,6 +15,7 @@ namespace lirra {
 class AudioLibrary;
 class Clock;
 class Dispatcher;
+class HttpClient;
 class MediaControls;
 class MediaPlayerHost;
 class Notifier;
@@ -52,6 +53,9 @@ struct FormServices {
     // Makes the desktop's media controls over the window's side of them (at
     // start-up); none without it.
     std::function<std::unique_ptr<MediaControls>(MediaPlayerHost&)> MakeMediaControls;
+    // Makes the HTTP client of one lyrics or cover download (libcurl in the
+    // player); nothing is downloaded without it.
+    std::function<std::unique_ptr<HttpClient>()> MakeHttpClient;
 };
 
 }  // namespace lirra

@@ -19,6 +19,7 @@
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
 #include "platform/freedesktop_notifier.h"
+#include "platform/http_client.h"
 #include "platform/system_language.h"
 #include "platform/termination_signals.h"
 #include "ui/font_metrics.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
             [](lirra::MediaPlayerHost& host) {
                 return std::make_unique<lirra::MprisService>(QDBusConnection::sessionBus(), host);
             },
+        .MakeHttpClient = [] { return std::make_unique<lirra::CurlHttpClient>(); },
     };
     lirra::TForm1 form(std::move(services));
     closable = &form;

@@ -10,6 +10,7 @@ TForm1::TForm1(FormServices services)
     Scan.Workers = std::make_unique<WorkerSet>(Ui, Time);
     AutoStop.Countdowns = std::make_unique<WorkerSet>(Ui, Time);
     Gesture.Fades = std::make_unique<WorkerSet>(Ui, Time);
+    Downloads.Workers = std::make_unique<WorkerSet>(Ui, Time);
     BuildControls();
     WireHandlers();
 }
@@ -27,6 +28,7 @@ void TForm1::EndWorkers() {
     AutoStop.Countdowns->EndAll();
     Playback.Monitors->EndAll();
     Gesture.Fades->EndAll();
+    Downloads.Workers->EndAll();
 }
 
 std::function<void()> TForm1::QueuedClose() {

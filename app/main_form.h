@@ -31,6 +31,7 @@
 #include "cover/cover_art.h"
 #include "cover/cover_state.h"
 #include "desktop/desktop_state.h"
+#include "download/download_search.h"
 #include "library/playlist_state.h"
 #include "library/scan_state.h"
 #include "lyrics/lyrics_paint.h"
@@ -405,6 +406,21 @@ public:
     TCoverPaint FormPaint(QRgb FillColor, const QRectF& ARect) const;
 
     CoverState Cover;
+
+    // ------------------------------------------------------------------
+    // Downloads (download/)
+    // ------------------------------------------------------------------
+    // Start the lyrics download of candidate `index` (from 0), or the cover
+    // download, into `folder`; false when it could not be started.
+    bool SearchLRC(const QString& artist, const QString& title, const QString& folder, int index);
+    bool SearchCover(const QString& artist, const QString& title, const QString& album, const QString& folder);
+    // The cover download has ended: chooses the cover again and starts a
+    // lyrics download that waited.
+    void CoverDownloadDone();
+    // Close: ends the running download at once, without its last step.
+    void EndDownloads();
+
+    DownloadState Downloads;
 
     // ------------------------------------------------------------------
     // Gestures, taps and keys (ui/)

@@ -38,6 +38,23 @@ private:
     bool ok_ = true;
 };
 
+// The downloads' service addresses: read here, never written, so a user's
+// own hosts stay in the file as they were typed.
+void ReadServiceAddresses(const IniFile& ini, DownloadState& downloads) {
+    ServiceAddresses& a = downloads.Addresses;
+    const auto read = [&ini](const char* key, const QString& fallback) {
+        return ini.ReadString(QLatin1String(key), fallback).trimmed();
+    };
+    a.LyricsMirror1 = read(kLyricsMirror1Key, a.LyricsMirror1);
+    a.LyricsMirror2 = read(kLyricsMirror2Key, a.LyricsMirror2);
+    a.LyricsService2 = read(kLyricsService2Key, a.LyricsService2);
+    a.Lrclib = read(kLrclibAddressKey, a.Lrclib);
+    a.MusicBrainz = read(kMusicBrainzAddressKey, a.MusicBrainz);
+    a.CoverArt = read(kCoverArtAddressKey, a.CoverArt);
+    const QString& first = a.LyricsMirror1.isEmpty() ? a.LyricsMirror2 : a.LyricsMirror1;
+    downloads.Search.LyricsDownloadUrl = first.isEmpty() ? QString() : FirstServiceDownloadTemplate(first);
+}
+
 }  // namespace
 
 QString TForm1::SettingsPath() const { return App.SettingsDir + QStringLiteral("lirra.ini"); }
@@ -105,6 +122,7 @@ void TForm1::LoadSettings() {
         if (position >= 0) Playback.StartOffset = position;
     }
     for (int row : {RowDownloadLrc, RowShowLrc, RowDownloadCover, RowShowCover}) readRow(row);
+    ReadServiceAddresses(ini, Downloads);
 
     btnTime.ShowHint = ini.ReadBool(QStringLiteral("show_info"), false);
 

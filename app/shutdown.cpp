@@ -10,6 +10,7 @@ namespace lirra {
 void TForm1::FormCloseQuery(bool& CanClose) {
     CanClose = true;
     App.AppRunning = false;
+    EndDownloads();  // a transfer in flight ends now, not at its time-out
     StopScanning();  // hides the hint, which every running folder scan takes as its stop
     WaitForScans();
     AutoStop.AutoStopArmed = false;

@@ -42,9 +42,10 @@ void TForm1::ShowCover() {
     in.WindowPixels = CoverWindowPixels();
     in.LrcDownloading = Lyrics.LrcDownloading;
 
-    // The cover download is not built yet: no download starts, and a choice
-    // that would need one ends as if it could not be started.
-    const StartCoverDownload searchCover;
+    const StartCoverDownload searchCover = [this](const QString& artist, const QString& title,
+                                                  const QString& album, const QString& folder) {
+        return SearchCover(artist, title, album, folder);
+    };
 
     const bool hadPicture = !Cover.CoverBitmap.isNull();
     const CoverOutcome outcome =

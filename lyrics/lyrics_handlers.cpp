@@ -27,9 +27,10 @@ void RunLookup(TForm1& form, bool reset, bool playing) {
     in.TagText = [tags](const QString& field) { return tags && tags->Loaded() ? tags->Tag(field) : QString(); };
     in.LanguageId = form.Services.LanguageId;
 
-    // The lyrics download is not built yet: no download starts, and a lookup
-    // that would need one ends as if it could not be started.
-    const StartLyricsDownload searchLRC;
+    const StartLyricsDownload searchLRC = [&form](const QString& artist, const QString& title,
+                                                  const QString& folder, int index) {
+        return form.SearchLRC(artist, title, folder, index);
+    };
 
     const std::optional<QString> caption = LoadLyrics(form.Lyrics, in, reset, searchLRC);
     if (!caption) return;  // no lookup: window inactive or "Show lrc" off
@@ -69,9 +70,11 @@ void TForm1::NextLyrics() {
 void TForm1::LyricsDownloadDone() {
     Lyrics.LrcDownloading = false;
     LoadLyrics(false);
-    // A cover download that waited for this one would start here; none can
-    // be started yet, so it stops waiting.
-    Lyrics.CoverDownloading = false;
+    // A cover download that waited for this one starts now.
+    if (Lyrics.CoverDownloading &&
+        !SearchCover(Playback.TrackArtist, Playback.TrackTitle, Playback.TrackAlbum,
+                     LyricsFilesOf(Playback.NowPlaying.Detail, {}, {}).Folder))
+        Lyrics.CoverDownloading = false;
 }
 
 QList<TLyricsText> TForm1::lbLRCPaint(const TLyricsCanvas& Canvas) const {

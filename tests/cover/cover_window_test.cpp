@@ -130,7 +130,7 @@ TEST_F(CoverWindow, DamagedPicturesShowNoCoverAndNoMessage) {
     TForm1& f = Play({song}, 0, {u"download_cover=1"_s});
     EXPECT_TRUE(f.Playback.Playing);
     EXPECT_TRUE(f.Cover.CoverBitmap.isNull());
-    EXPECT_FALSE(f.Lyrics.CoverDownloading) << "no download can be started yet";
+    EXPECT_FALSE(f.Lyrics.CoverDownloading) << "no download starts without an HTTP client";
     EXPECT_FALSE(Outlined());
     EXPECT_TRUE(fx.messages.isEmpty());
 }

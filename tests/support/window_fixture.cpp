@@ -34,6 +34,7 @@ FormServices TestFormServices(const QString& exeDir, AudioLibrary& audio, Dispat
         .MeasureListText = nullptr,  // the lists draw in the window's font here
         .MakeNotifier = nullptr,     // no desktop services unless a test gives them
         .MakeMediaControls = nullptr,
+        .MakeHttpClient = nullptr,   // WindowFixture::makeHttpClient
     };
 }
 
@@ -71,6 +72,7 @@ TForm1& WindowFixture::NewForm() {
     services.PlaylistDir = playlistDir;
     services.MakeNotifier = makeNotifier;
     services.MakeMediaControls = makeMediaControls;
+    services.MakeHttpClient = makeHttpClient;
     form_ = std::make_unique<TForm1>(std::move(services));
     return *form_;
 }

@@ -102,6 +102,9 @@ public:
     // The desktop's services the next window gets; none unless a test sets them.
     std::function<std::unique_ptr<Notifier>()> makeNotifier;
     std::function<std::unique_ptr<MediaControls>(MediaPlayerHost&)> makeMediaControls;
+    // The downloads' HTTP client for the next window; none by default, so
+    // that no test reaches a real service.
+    std::function<std::unique_ptr<HttpClient>()> makeHttpClient;
 
 private:
     // Whether every worker that sleeps on the clock is asleep until a time ahead.
