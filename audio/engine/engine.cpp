@@ -84,6 +84,12 @@ HSTREAM Engine::CreateStream(const std::string& path, BASS_DWORD flags) {
     return streams_.Add(std::move(stream));
 }
 
+bool Engine::PlayStream(Stream& stream, bool restart) {
+    if (!stream.Play(restart, playbackBufferMs.load())) return false;
+    device_.Wake();
+    return true;
+}
+
 bool Engine::FreeStream(HSTREAM handle) {
     const auto stream = streams_.Remove(handle);
     if (!stream) return false;

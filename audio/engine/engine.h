@@ -43,11 +43,15 @@ public:
         return device_.WaitUntilMixable(frames, timeout);
     }
     bool MixByHand(int16_t* out, size_t frames) { return device_.MixByHand(out, frames); }
+    // Whether the output feeds the sound device: it stops once nothing plays.
+    bool OutputRunning() const { return device_.IsRunning(); }
 
     // 0 when the file cannot be decoded, when the decoder module is missing or
     // broken, or when a playing stream is asked for before the output is started.
     HSTREAM CreateStream(const std::string& path, BASS_DWORD flags);
     bool FreeStream(HSTREAM handle);
+    // Starts or resumes `stream` and the output with it.
+    bool PlayStream(Stream& stream, bool restart);
     std::shared_ptr<Stream> FindStream(BASS_DWORD handle) const { return streams_.Find(handle); }
 
     AddonRegistry& Addons() { return addons_; }

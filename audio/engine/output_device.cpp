@@ -34,35 +34,92 @@ bool OutputDevice::Open(int bufferMs) {
     if (open_.load()) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     subsystemStarted_ = true;
-
-    SDL_AudioSpec wanted{};
-    wanted.freq = kDeviceRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = kDeviceChannels;
-    wanted.samples = PeriodFrames(bufferMs);
-    wanted.callback = &OutputDevice::Fill;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    // No allowed changes: SDL converts our format to the device's.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ == 0) {
+    periodFrames_ = PeriodFrames(bufferMs);
+    // Opened now, so that a missing device shows at start-up; the keeper
+    // closes it once it has played its first quiet latency.
+    const uint32_t device = OpenSdlDevice();
+    if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
         return false;
     }
+    {
+        std::lock_guard lock(mixMutex_);
+        device_ = device;
+        running_ = true;
+        quietFrames_ = 0;
+        closing_ = false;
+        endKeeper_ = false;
+    }
+    open_ = true;
+    keeper_ = std::thread([this] { KeepDevice(); });
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+uint32_t OutputDevice::OpenSdlDevice() {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kDeviceRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kDeviceChannels;
+    wanted.samples = periodFrames_;
+    wanted.callback = &OutputDevice::Fill;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // No allowed changes: SDL converts our format to the device's.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) return 0;
     // The dummy driver plays a period as it hands it over; a real device holds
     // one period in flight while the next is filled.
     const char* driver = SDL_GetCurrentAudioDriver();
     const bool dummy = driver != nullptr && std::strcmp(driver, "dummy") == 0;
     latencyFrames_ = obtained.samples * (dummy ? 1 : 2);
-    open_ = true;
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    return device;
+}
+
+void OutputDevice::KeepDevice() {
+    std::unique_lock lock(mixMutex_);
+    while (true) {
+        keeperWake_.wait(lock, [this] { return endKeeper_ || running_ != (device_ != 0); });
+        if (endKeeper_) return;
+        if (running_) {
+            lock.unlock();
+            const uint32_t device = OpenSdlDevice();
+            lock.lock();
+            if (device == 0) {
+                // The sound server went away: try again a little later; the
+                // streams wait where they are.
+                keeperWake_.wait_for(lock, std::chrono::milliseconds(500), [this] { return endKeeper_; });
+                continue;
+            }
+            device_ = device;
+            closing_ = false;
+            quietFrames_ = 0;
+            lock.unlock();
+            SDL_PauseAudioDevice(device, 0);
+            lock.lock();
+        } else {
+            // The callback mixes nothing from here on, so nothing of a stream
+            // that plays meanwhile is lost with what the device drops.
+            closing_ = true;
+            const uint32_t device = device_;
+            lock.unlock();
+            SDL_CloseAudioDevice(device);  // returns once the callback has finished
+            lock.lock();
+            device_ = 0;
+            closing_ = false;
+        }
+    }
 }
 
 bool OutputDevice::OpenDrivenByHand(int latencyFrames) {
     if (open_.load() || latencyFrames < 0) return false;
     latencyFrames_ = latencyFrames;
+    {
+        std::lock_guard lock(mixMutex_);
+        running_ = true;
+        quietFrames_ = 0;
+    }
     timeByHandNs_ = 0;
     drivenByHand_ = true;
     open_ = true;
@@ -70,10 +127,20 @@ bool OutputDevice::OpenDrivenByHand(int latencyFrames) {
 }
 
 void OutputDevice::Close() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);  // returns once the callback has finished
-        device_ = 0;
+    if (keeper_.joinable()) {
+        {
+            std::lock_guard lock(mixMutex_);
+            endKeeper_ = true;
+        }
+        keeperWake_.notify_all();
+        keeper_.join();
     }
+    uint32_t device = 0;
+    {
+        std::lock_guard lock(mixMutex_);
+        std::swap(device, device_);
+    }
+    if (device != 0) SDL_CloseAudioDevice(device);  // returns once the callback has finished
     if (subsystemStarted_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
@@ -82,6 +149,7 @@ void OutputDevice::Close() {
     drivenByHand_ = false;
     std::lock_guard lock(mixMutex_);
     streams_.clear();
+    running_ = false;
 }
 
 void OutputDevice::Attach(std::shared_ptr<Stream> stream) {
@@ -92,6 +160,21 @@ void OutputDevice::Attach(std::shared_ptr<Stream> stream) {
 void OutputDevice::Detach(const Stream* stream) {
     std::lock_guard lock(mixMutex_);
     std::erase_if(streams_, [stream](const auto& s) { return s.get() == stream; });
+}
+
+void OutputDevice::Wake() {
+    {
+        std::lock_guard lock(mixMutex_);
+        if (!open_.load()) return;
+        running_ = true;
+        quietFrames_ = 0;
+    }
+    keeperWake_.notify_all();
+}
+
+bool OutputDevice::IsRunning() const {
+    std::lock_guard lock(mixMutex_);
+    return running_;
 }
 
 int64_t OutputDevice::NowNs() const {
@@ -138,16 +221,27 @@ void OutputDevice::Fill(void* self, uint8_t* out, int bytes) {
 void OutputDevice::Mix(int16_t* out, size_t frames, int64_t nowNs) {
     const size_t samples = frames * kDeviceChannels;
     std::lock_guard lock(mixMutex_);
-    if (streams_.empty()) {
-        // Nothing to sum: the device keeps running on silence.
+    if (closing_ || streams_.empty()) {
         std::fill_n(out, samples, int16_t{0});
+        Quiet(frames);
         return;
     }
     if (mix_.size() < samples) mix_.resize(samples);  // once, at the first period
     std::fill_n(mix_.begin(), samples, 0);
     const int latency = latencyFrames_.load();
     bool heard = false;
-    for (const auto& stream : streams_) heard = stream->MixInto(mix_.data(), frames, latency, nowNs) || heard;
+    bool playing = false;
+    for (const auto& stream : streams_) {
+        const Stream::Mixed mixed = stream->MixInto(mix_.data(), frames, latency, nowNs);
+        heard = heard || mixed.added;
+        playing = playing || mixed.playing;
+    }
+    if (heard || playing) {
+        running_ = true;
+        quietFrames_ = 0;
+    } else {
+        Quiet(frames);
+    }
     if (!heard) {
         std::fill_n(out, samples, int16_t{0});
         return;
@@ -155,6 +249,15 @@ void OutputDevice::Mix(int16_t* out, size_t frames, int64_t nowNs) {
     for (size_t i = 0; i < samples; ++i) {
         out[i] = static_cast<int16_t>(std::clamp<int32_t>(mix_[i], INT16_MIN, INT16_MAX));
     }
+}
+
+void OutputDevice::Quiet(size_t frames) {
+    if (!running_) return;
+    // Once what the device held has been heard, it stops.
+    quietFrames_ += static_cast<int64_t>(frames);
+    if (quietFrames_ < std::max(latencyFrames_.load(), 1)) return;
+    running_ = false;
+    keeperWake_.notify_all();
 }
 
 }  // namespace lirra::engine

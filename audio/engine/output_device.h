@@ -1,21 +1,32 @@
 // The output device: SDL audio on the default device, 44100 Hz, 16-bit stereo
 // (SDL converts to whatever the hardware takes), mixing every attached stream.
 //
+// The device runs only while a stream plays: once no stream plays and what the
+// device held has been heard, it stops, so the sound server has no stream of
+// ours to serve (and the sound card may sleep). Wake starts it again. On SDL a
+// keeper thread closes the SDL device when it stops and reopens it, with the
+// format obtained at Open, when it starts: a paused SDL device would still
+// play silence through an open stream.
+//
 // For tests the same device can be opened without SDL, driven by hand: nothing
 // is mixed until the test calls MixByHand, and the device's clock is the time
 // the test sets. The player only ever opens it on SDL.
 //
 // Threads: Open, OpenDrivenByHand and Close from any thread, serialised by the
-// engine; Attach, Detach, NowNs, SetTimeByHand, WaitUntilMixable and MixByHand
-// from any thread. One mixing pass (the SDL callback, or MixByHand) holds
-// `mixMutex_` and never decodes; WaitUntilMixable waits without it.
+// engine; Attach, Detach, Wake, IsRunning, NowNs, SetTimeByHand,
+// WaitUntilMixable and MixByHand from any thread. One mixing pass (the SDL
+// callback, or MixByHand) holds `mixMutex_` and never decodes;
+// WaitUntilMixable waits without it. The keeper opens and closes the SDL
+// device without `mixMutex_`, which the callback needs to finish.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace lirra::engine {
@@ -41,6 +52,14 @@ public:
     void Attach(std::shared_ptr<Stream> stream);
     void Detach(const Stream* stream);
 
+    // A stream plays: the device runs again (on SDL, within the time it takes
+    // to reopen it). Streams that play start it by themselves too at the next
+    // mixing pass of a device driven by hand.
+    void Wake();
+    // Whether the device runs: from Open or Wake until no stream has played
+    // or been heard for the device's latency.
+    bool IsRunning() const;
+
     // The time streams measure what was heard by, in nanoseconds: the steady
     // clock, or the time set last while the device is driven by hand.
     int64_t NowNs() const;
@@ -57,17 +76,27 @@ public:
 private:
     static void Fill(void* self, uint8_t* out, int bytes);
     void Mix(int16_t* out, size_t frames, int64_t nowNs);
+    void Quiet(size_t frames);  // mixMutex_ held: a pass that mixed nothing
+    uint32_t OpenSdlDevice();
+    void KeepDevice();  // the keeper thread's body
 
     std::atomic<bool> open_{false};
     std::atomic<bool> drivenByHand_{false};
     std::atomic<int64_t> timeByHandNs_{0};
-    uint32_t device_ = 0;  // Open and Close only, which the engine serialises
-    bool subsystemStarted_ = false;
+    bool subsystemStarted_ = false;  // Open and Close only, which the engine serialises
     std::atomic<int> latencyFrames_{0};
+    uint16_t periodFrames_ = 0;    // obtained at Open, asked for again at each reopen
+    std::thread keeper_;           // on SDL, from Open to Close
 
-    mutable std::mutex mixMutex_;  // guards streams_ and mix_
+    mutable std::mutex mixMutex_;  // guards the members below
+    std::condition_variable keeperWake_;
     std::vector<std::shared_ptr<Stream>> streams_;
     std::vector<int32_t> mix_;  // the mixing pass's own sums
+    bool running_ = false;      // the device should run
+    int64_t quietFrames_ = 0;   // mixed since a stream last played or was heard
+    uint32_t device_ = 0;       // the SDL device while it is open
+    bool closing_ = false;      // the keeper is closing device_: mix nothing
+    bool endKeeper_ = false;
 };
 
 }  // namespace lirra::engine

@@ -33,3 +33,7 @@ LIRRA_EXPORT BASS_BOOL lirra_test_output_mix(int16_t* out, BASS_DWORD frames, BA
         return 0;
     }
 }
+
+LIRRA_EXPORT BASS_BOOL lirra_test_output_running() {
+    return Engine::Instance().OutputRunning() ? 1 : 0;
+}

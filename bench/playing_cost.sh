@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# What playing costs: the CPU of the player and of the sound server, idle and
+# while playing, each against a reference measured in the same run.
+#
+#   bench/playing_cost.sh [bin-dir] [reference-bin-dir]
+#
+# bin-dir holds the built player (lirra, libbass.so, liblirra_decoder.so,
+# plugins/); by default build/bin. A second bin-dir (an older build, say) is
+# measured the same way in the same run, and its figures are given beside.
+#
+# A private PulseAudio with a null sink is started for the run, the player runs
+# under Xvfb in a temporary program folder with a playlist and settings
+# written here, and is driven with xdotool (the space key plays and pauses;
+# unmapping the window makes it hidden and inactive). CPU is utime + stime of
+# /proc/<pid>/stat over a window of LIRRA_COST_SECONDS (10) seconds, given in
+# per cent of one core. Needs pulseaudio, pulseaudio-utils, ffmpeg, xvfb and
+# xdotool (scripts/install-deps.sh installs them).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$(cd "${1:-$root/build/bin}" && pwd)"
+reference="${2:-}"
+[ -n "$reference" ] && reference="$(cd "$reference" && pwd)"
+window="${LIRRA_COST_SECONDS:-10}"
+hz="$(getconf CLK_TCK)"
+
+for tool in pulseaudio pactl paplay ffmpeg Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+work="$(mktemp -d /tmp/lirra-cost.XXXXXX)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -f "$work/pulse/pid" ]; then kill "$(cat "$work/pulse/pid")" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- the sound server: private, a null sink, nothing else ---------------------
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" PULSE_RUNTIME_PATH="$work/pulse" PULSE_STATE_PATH="$work/state"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+export PULSE_SERVER="unix:$work/pulse.sock"
+pulseaudio -D -n --exit-idle-time=-1 --system=false --use-pid-file=yes --log-target=file:"$work/pulse.log" \
+  --load="module-null-sink sink_name=cost" \
+  --load="module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1"
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+server="$(cat "$PULSE_RUNTIME_PATH/pid")"
+
+# --- a display ------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_AUDIODRIVER=pulseaudio
+unset QT_QPA_PLATFORM
+
+# --- the audio: a minute of a tone over pink noise ------------------------------
+music="$work/music"
+mkdir -p "$music"
+ffmpeg -nostdin -v error -filter_complex \
+  "sine=f=440:d=60:r=44100[a];anoisesrc=d=60:c=pink:r=44100:a=0.2[b];[a][b]amix=inputs=2,aformat=channel_layouts=stereo" \
+  "$music/tone.wav"
+ffmpeg -nostdin -v error -i "$music/tone.wav" -c:a libmp3lame -b:a 192k "$music/tone.mp3"
+ffmpeg -nostdin -v error -i "$music/tone.wav" -c:a flac "$music/tone.flac"
+seconds_of_audio=60
+
+ticks() {  # utime + stime of a process, in clock ticks
+  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
+}
+# CPU of the given processes over the window, "a b ..." in per cent of a core.
+measure() {
+  local before=() after=() out=() i
+  for pid in "$@"; do before+=("$(ticks "$pid")"); done
+  sleep "$window"
+  for pid in "$@"; do after+=("$(ticks "$pid")"); done
+  for i in "${!before[@]}"; do
+    out+=("$(awk -v d="$(( ${after[$i]} - ${before[$i]} ))" -v hz="$hz" -v w="$window" 'BEGIN { printf "%.2f", 100 * d / hz / w }')")
+  done
+  echo "${out[*]}"
+}
+sink_inputs() { pactl list short sink-inputs | wc -l; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+# CPU that `ffmpeg -f null` takes for a file, per second of its audio, in
+# per cent of a core: comparable with a player's CPU while it plays.
+ffmpeg_cost() {
+  local took
+  took="$( { TIMEFORMAT='%3U %3S'; time ffmpeg -nostdin -v error -i "$1" -f null - ; } 2>&1 )"
+  awk -v s="$seconds_of_audio" '{ printf "%.3f", 100 * ($1 + $2) / s }' <<<"$took"
+}
+# paplay of the decoded WAV: its CPU and the server's over the window.
+paplay_cost() {
+  paplay "$music/tone.wav" &
+  local pid=$!
+  sleep 1
+  local figures
+  figures="$(measure "$pid" "$server")"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$figures"
+}
+
+# A program folder for one run of `from`: the player, its modules, a playlist
+# of the two files and settings with `extra` lines.
+program_folder() {
+  local from="$1" dir="$2" settings="$3"
+  rm -rf "$dir"
+  mkdir -p "$dir/playlists" "$dir/plugins"
+  cp "$from/lirra" "$from/libbass.so" "$from/liblirra_decoder.so" "$dir/"
+  cp "$from"/plugins/*.so "$dir/plugins/" 2>/dev/null || true
+  if [ -n "$settings" ]; then
+    printf '#EXTM3U 2\r\n%s\r\n%s\r\n' "$music/tone.mp3" "$music/tone.flac" >"$dir/playlists/Tones.m3u8"
+    printf '[main]\r\nm3u=Tones.m3u8\r\n%s' "$settings" >"$dir/lirra.ini"
+  fi
+}
+player=""
+start_player() {
+  "$1/lirra" >/dev/null 2>&1 &
+  player=$!
+  pids+=("$player")
+  local id=""
+  for _ in $(seq 100); do
+    id="$(xdotool search --sync --onlyvisible --pid "$player" 2>/dev/null | head -n1 || true)"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  playerWindow="$id"
+  sleep 2  # start-up, the first activation, a started track settling
+}
+stop_player() {
+  kill "$player" 2>/dev/null || true
+  wait "$player" 2>/dev/null || true
+}
+focus() { xdotool windowmap --sync "$playerWindow" windowfocus --sync "$playerWindow" >/dev/null 2>&1 || true; sleep 0.5; }
+hide() { xdotool windowunmap --sync "$playerWindow" >/dev/null 2>&1 || true; sleep 1; }
+
+# Measures one build; prints "name value" lines.
+run_build() {
+  local from="$1" dir="$work/program" p s n
+  # nothing loaded
+  program_folder "$from" "$dir" ""
+  start_player "$dir"
+  n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
+  echo "idle_empty $p $s $n"
+  stop_player
+  # a playlist, stopped
+  program_folder "$from" "$dir" $'last_song=0\r\nauto_play=0\r\n'
+  start_player "$dir"
+  n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
+  echo "idle_stopped $p $s $n"
+  stop_player
+  # playing the MP3: window active, then hidden; then paused
+  program_folder "$from" "$dir" $'last_song=0\r\nauto_play=1\r\n'
+  start_player "$dir"
+  focus
+  n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
+  echo "mp3_active $p $s $n"
+  hide
+  n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
+  echo "mp3_hidden $p $s $n"
+  focus
+  xdotool key --window "$playerWindow" space
+  sleep 1
+  n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
+  echo "idle_paused $p $s $n"
+  stop_player
+  # playing the FLAC, hidden
+  program_folder "$from" "$dir" $'last_song=1\r\nauto_play=1\r\n'
+  start_player "$dir"
+  hide
+  n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
+  echo "flac_hidden $p $s $n"
+  stop_player
+}
+
+echo "references..." >&2
+server_quiet="$(measure "$server")"
+ff_mp3="$(ffmpeg_cost "$music/tone.mp3")"
+ff_flac="$(ffmpeg_cost "$music/tone.flac")"
+read -r pa_client pa_server < <(paplay_cost)
+
+echo "player at $bin..." >&2
+run_build "$bin" >"$work/figures"
+if [ -n "$reference" ]; then
+  echo "reference player at $reference..." >&2
+  run_build "$reference" >"$work/reference"
+fi
+
+value() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' "$3"; }
+echo
+echo "CPU in % of one core over ${window} s; server = the private PulseAudio"
+echo "  sound server, nothing playing:        $server_quiet"
+echo "  ffmpeg -f null, per second of audio:  mp3 $ff_mp3, flac $ff_flac"
+echo "  paplay of the WAV:                    client $pa_client, server $pa_server"
+echo
+printf '%-14s %8s %8s %7s %12s %12s' "state" "player" "server" "streams" "player/ref" "server/ref"
+[ -n "$reference" ] && printf ' %9s %9s %7s %10s' "ref.plr" "ref.srv" "ref.st" "plr/ref.plr"
+echo
+for state in idle_empty idle_stopped idle_paused mp3_active mp3_hidden flac_hidden; do
+  p="$(value "$state" 2 "$work/figures")"; s="$(value "$state" 3 "$work/figures")"; n="$(value "$state" 4 "$work/figures")"
+  case "$state" in
+    mp3_*) rp="$(ratio "$p" "$ff_mp3") x ffmpeg"; rs="$(ratio "$s" "$pa_server") x paplay" ;;
+    flac_*) rp="$(ratio "$p" "$ff_flac") x ffmpeg"; rs="$(ratio "$s" "$pa_server") x paplay" ;;
+    *) rp="-"; rs="$(ratio "$s" "$server_quiet") x quiet" ;;
+  esac
+  printf '%-14s %8s %8s %7s %12s %12s' "$state" "$p" "$s" "$n" "$rp" "$rs"
+  if [ -n "$reference" ]; then
+    rp="$(value "$state" 2 "$work/reference")"; rs="$(value "$state" 3 "$work/reference")"
+    printf ' %9s %9s %7s %10s' "$rp" "$rs" "$(value "$state" 4 "$work/reference")" "$(ratio "$p" "$rp")"
+  fi
+  echo
+done
+echo "(streams: sink inputs on the server at the start of the window)"
+
+# --- memory per playlist entry: measured by a script of its own ----------------
+# Skipped while bench/entry_memory.sh is not there.
+if [ -x "$root/bench/entry_memory.sh" ]; then
+  echo
+  "$root/bench/entry_memory.sh" "$bin"
+else
+  echo
+  echo "memory per entry: skipped (bench/entry_memory.sh missing)"
+fi
