@@ -156,7 +156,7 @@ TEST(PlaylistItem, TitleAndDurationFromTheInfoLine) {
 }
 
 TEST(PlaylistItem, RowsOfOneLoadShareEachDurationText) {
-    QHash<int, QString> shared;
+    PlaylistRowTexts shared;
     const PlaylistLine lines[] = {
         {QStringLiteral("#EXTINF:215,A"), QStringLiteral("/m/a.mp3")},
         {QStringLiteral("#EXTINF:61,B"), QStringLiteral("/m/b.mp3")},
