@@ -215,10 +215,10 @@ done
 echo "(streams: sink inputs on the server at the start of the window)"
 
 # --- memory per playlist entry: measured by a script of its own ----------------
-# Skipped while bench/entry_memory.sh is not there.
+# It takes the build folder (the one holding bin/); skipped while it is missing.
 if [ -x "$root/bench/entry_memory.sh" ]; then
   echo
-  "$root/bench/entry_memory.sh" "$bin"
+  "$root/bench/entry_memory.sh" "$(dirname "$bin")" || echo "memory per entry: not measured"
 else
   echo
   echo "memory per entry: skipped (bench/entry_memory.sh missing)"

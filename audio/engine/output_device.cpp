@@ -18,9 +18,13 @@ int64_t SteadyNowNs() {
         .count();
 }
 
-// The device buffer is split into two callback periods of a power-of-two length.
+// The callback period: the longest power of two within the device buffer.
+// The sound server buffers about a period for the callback model, and wakes
+// the less often the longer it is (the server's CPU falls by about three
+// between 4096 and 8192 frames on PulseAudio), while what is already handed
+// over still plays out after a pause or a seek, so it is not made longer.
 uint16_t PeriodFrames(int bufferMs) {
-    const int wanted = std::clamp(bufferMs, 10, 2000) * kDeviceRate / 1000 / 2;
+    const int wanted = std::clamp(bufferMs, 10, 2000) * kDeviceRate / 1000;
     int period = 256;
     while (period * 2 <= wanted && period < 16384) period *= 2;
     return static_cast<uint16_t>(period);
