@@ -73,11 +73,13 @@ uint32_t OutputDevice::OpenSdlDevice() {
     // No allowed changes: SDL converts our format to the device's.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) return 0;
-    // The dummy driver plays a period as it hands it over; a real device holds
-    // one period in flight while the next is filled.
+    // The dummy driver plays a period as it hands it over. A real device takes
+    // a period from each callback while it still plays part of the one
+    // before: measured on PulseAudio, what a callback mixes is heard about a
+    // period and a half later on average (at 4096 and 8192 frames).
     const char* driver = SDL_GetCurrentAudioDriver();
     const bool dummy = driver != nullptr && std::strcmp(driver, "dummy") == 0;
-    latencyFrames_ = obtained.samples * (dummy ? 1 : 2);
+    latencyFrames_ = dummy ? obtained.samples : obtained.samples * 3 / 2;
     return device;
 }
 
