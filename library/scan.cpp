@@ -14,6 +14,8 @@
 #include "library/track_entry.h"
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
+#include "platform/process_memory.h"
+#include "platform/text_blocks.h"
 #include "platform/text_compare.h"
 #include "platform/text_file.h"
 #include "playorder/random_source.h"
@@ -233,7 +235,8 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
                 ++Lists.CueSheetNo;
             }
         } else if (known.TryAdd(file)) {
-            MList.EditItems().append({file.mid(LastPathDelimiter(file) + 1), file, QString(), false});
+            // The title is the path's file name, sharing the path's memory.
+            MList.EditItems().append({TextBlocks::Tail(file, LastPathDelimiter(file) + 1), file, QString(), false});
             ++added;
         }
     }
@@ -284,6 +287,7 @@ void TForm1::EndScan(int baseline) {
     }
     if (Option(RowRandom)) NewTrackQueue();
     SavePlaylist();
+    ReturnFreedMemory();  // the walk's and the sort's passing texts
     ListCoverFiles(true);
     if (!Playback.Playing && Option(RowAutoPlay)) PlaySelected();
 }
