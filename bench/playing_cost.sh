@@ -14,7 +14,9 @@
 # unmapping the window makes it hidden and inactive). CPU is utime + stime of
 # /proc/<pid>/stat over a window of LIRRA_COST_SECONDS (10) seconds, given in
 # per cent of one core. Needs pulseaudio, pulseaudio-utils, ffmpeg, xvfb and
-# xdotool (scripts/install-deps.sh installs them).
+# xdotool, and python3 for the delays heard after a key (scripts/install-deps.sh
+# installs them). Those delays are timed on the null sink's monitor: a pause, a
+# resume and a skip to the next track, from the key to the change in sound.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -63,7 +65,9 @@ ffmpeg -nostdin -v error -filter_complex \
   "sine=f=440:d=60:r=44100[a];anoisesrc=d=60:c=pink:r=44100:a=0.2[b];[a][b]amix=inputs=2,aformat=channel_layouts=stereo" \
   "$music/tone.wav"
 ffmpeg -nostdin -v error -i "$music/tone.wav" -c:a libmp3lame -b:a 192k "$music/tone.mp3"
-ffmpeg -nostdin -v error -i "$music/tone.wav" -c:a flac "$music/tone.flac"
+# The FLAC begins with half a second of silence: a skip to it is heard as
+# the MP3's sound stopping.
+ffmpeg -nostdin -v error -i "$music/tone.wav" -af "adelay=500|500" -c:a flac "$music/tone.flac"
 seconds_of_audio=60
 
 ticks() {  # utime + stime of a process, in clock ticks
@@ -136,6 +140,46 @@ stop_player() {
 focus() { xdotool windowmap --sync "$playerWindow" windowfocus --sync "$playerWindow" >/dev/null 2>&1 || true; sleep 0.5; }
 hide() { xdotool windowunmap --sync "$playerWindow" >/dev/null 2>&1 || true; sleep 1; }
 
+# How long after a key the sound server's output changes, in ms: recorded
+# from the null sink's monitor. On the MP3: pause (space), resume (space),
+# twice, then the next track (the FLAC, silent at its start). Needs python3.
+heard_delays() {
+  command -v python3 >/dev/null || { echo "heard - python3 missing"; return; }
+  python3 - "$playerWindow" <<'PY'
+import os, struct, subprocess, sys, threading, time
+window = sys.argv[1]
+rec = subprocess.Popen(["parec", "--device=cost.monitor", "--format=s16le", "--rate=44100", "--channels=2",
+                        "--latency-msec=5", "--raw"], stdout=subprocess.PIPE, bufsize=0)
+chunks = []  # (arrival, loud)
+def read():
+    while True:
+        data = os.read(rec.stdout.fileno(), 441 * 4)  # 10 ms at most
+        if not data:
+            return
+        n = len(data) // 2
+        chunks.append((time.monotonic(), max(abs(v) for v in struct.unpack("<%dh" % n, data[: 2 * n])) > 1000))
+threading.Thread(target=read, daemon=True).start()
+def act(key, loud):
+    start = time.monotonic()
+    subprocess.run(["xdotool", "key", "--window", window, key], check=False)
+    while time.monotonic() < start + 3:
+        for t, l in list(chunks):
+            if t >= start and l == loud:
+                return "%.0f" % ((t - start) * 1000)
+        time.sleep(0.002)
+    return "-"
+time.sleep(1)
+out = []
+for name, key, loud, wait in [("pause", "space", False, 0.5), ("resume", "space", True, 1.5),
+                              ("pause", "space", False, 0.7), ("resume", "space", True, 1.5),
+                              ("next", "XF86AudioNext", False, 0.8)]:
+    time.sleep(wait)
+    out.append(name + " " + act(key, loud))
+rec.kill()
+print("heard " + ", ".join(out))
+PY
+}
+
 # Measures one build; prints "name value" lines.
 run_build() {
   local from="$1" dir="$work/program" p s n
@@ -161,6 +205,7 @@ run_build() {
   n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
   echo "mp3_hidden $p $s $n"
   focus
+  heard_delays
   xdotool key --window "$playerWindow" space
   sleep 1
   n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
@@ -213,6 +258,9 @@ for state in idle_empty idle_stopped idle_paused mp3_active mp3_hidden flac_hidd
   echo
 done
 echo "(streams: sink inputs on the server at the start of the window)"
+echo
+echo "Heard after a key, in ms (the server's output changing), player: $(grep '^heard' "$work/figures" | cut -d' ' -f2-)"
+[ -n "$reference" ] && echo "                                       reference: $(grep '^heard' "$work/reference" | cut -d' ' -f2-)"
 
 # --- memory per playlist entry: measured by a script of its own ----------------
 # It takes the build folder (the one holding bin/); skipped while it is missing.

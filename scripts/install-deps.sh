@@ -19,6 +19,8 @@ packages=(
   ffmpeg dbus dbus-x11 xvfb xauth
   # trying the window by hand under Xvfb: pointer input and screenshots
   xdotool imagemagick
+  # bench/playing_cost.sh: a private sound server with a null sink, its tools
+  pulseaudio pulseaudio-utils python3
   # sanitizer and fuzzer runtimes
   clang libclang-rt-14-dev
   # a font for the window
