@@ -25,6 +25,11 @@ bool Engine::Init(int device) {
     return device_.Open(deviceBufferMs.load());
 }
 
+void Engine::SetDeviceBuffer(int ms) {
+    deviceBufferMs = ms;
+    device_.SetPeriod(ms);
+}
+
 bool Engine::InitDrivenByHand(int latencyFrames) {
     std::lock_guard lock(lifecycle_);
     return device_.OpenDrivenByHand(latencyFrames);

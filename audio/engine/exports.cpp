@@ -45,7 +45,7 @@ LIRRA_EXPORT BASS_BOOL BASS_SetConfig(BASS_DWORD option, BASS_DWORD value) {
             Engine::Instance().playbackBufferMs = std::max(ms, kMinBufferMs);
             return 1;
         case BASS_CONFIG_DEV_BUFFER:
-            Engine::Instance().deviceBufferMs = std::max(ms, kMinBufferMs);
+            Engine::Instance().SetDeviceBuffer(std::max(ms, kMinBufferMs));
             return 1;
         default:
             return 0;

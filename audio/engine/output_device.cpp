@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "audio/engine/device_format.h"
 #include "audio/engine/stream.h"
@@ -38,10 +39,12 @@ bool OutputDevice::Open(int bufferMs) {
     if (open_.load()) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     subsystemStarted_ = true;
-    periodFrames_ = PeriodFrames(bufferMs);
+    const uint16_t period = PeriodFrames(bufferMs);
     // Opened now, so that a missing device shows at start-up; the keeper
     // closes it once it has played its first quiet latency.
-    const uint32_t device = OpenSdlDevice();
+    auto feed = std::make_unique<Feed>(Feed{this});
+    int latency = 0;
+    const uint32_t device = OpenSdlDevice(period, feed.get(), latency);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
@@ -50,9 +53,12 @@ bool OutputDevice::Open(int bufferMs) {
     {
         std::lock_guard lock(mixMutex_);
         device_ = device;
+        feed_ = std::move(feed);
+        openPeriod_ = wantedPeriod_ = period;
+        latencyFrames_ = latency;
         running_ = true;
         quietFrames_ = 0;
-        closing_ = false;
+        sinceAudio_ = 0;
         endKeeper_ = false;
     }
     open_ = true;
@@ -61,14 +67,14 @@ bool OutputDevice::Open(int bufferMs) {
     return true;
 }
 
-uint32_t OutputDevice::OpenSdlDevice() {
+uint32_t OutputDevice::OpenSdlDevice(uint16_t period, Feed* feed, int& latency) {
     SDL_AudioSpec wanted{};
     wanted.freq = kDeviceRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = kDeviceChannels;
-    wanted.samples = periodFrames_;
+    wanted.samples = period;
     wanted.callback = &OutputDevice::Fill;
-    wanted.userdata = this;
+    wanted.userdata = feed;
     SDL_AudioSpec obtained{};
     // No allowed changes: SDL converts our format to the device's.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
@@ -79,43 +85,68 @@ uint32_t OutputDevice::OpenSdlDevice() {
     // period and a half later on average (at 4096 and 8192 frames).
     const char* driver = SDL_GetCurrentAudioDriver();
     const bool dummy = driver != nullptr && std::strcmp(driver, "dummy") == 0;
-    latencyFrames_ = dummy ? obtained.samples : obtained.samples * 3 / 2;
+    latency = dummy ? obtained.samples : obtained.samples * 3 / 2;
     return device;
+}
+
+bool OutputDevice::SwitchDue() const {
+    return device_ != 0 && running_ && openPeriod_ != wantedPeriod_ && sinceAudio_ >= latencyFrames_.load();
 }
 
 void OutputDevice::KeepDevice() {
     std::unique_lock lock(mixMutex_);
     while (true) {
-        keeperWake_.wait(lock, [this] { return endKeeper_ || running_ != (device_ != 0); });
+        keeperWake_.wait(lock, [this] { return endKeeper_ || running_ != (device_ != 0) || SwitchDue(); });
         if (endKeeper_) return;
         if (running_) {
-            lock.unlock();
-            const uint32_t device = OpenSdlDevice();
-            lock.lock();
-            if (device == 0) {
+            if (!ReplaceDevice(lock)) {
                 // The sound server went away: try again a little later; the
                 // streams wait where they are.
                 keeperWake_.wait_for(lock, std::chrono::milliseconds(500), [this] { return endKeeper_; });
-                continue;
             }
-            device_ = device;
-            closing_ = false;
-            quietFrames_ = 0;
-            lock.unlock();
-            SDL_PauseAudioDevice(device, 0);
-            lock.lock();
-        } else {
-            // The callback mixes nothing from here on, so nothing of a stream
-            // that plays meanwhile is lost with what the device drops.
-            closing_ = true;
-            const uint32_t device = device_;
-            lock.unlock();
-            SDL_CloseAudioDevice(device);  // returns once the callback has finished
-            lock.lock();
-            device_ = 0;
-            closing_ = false;
+            continue;
         }
+        // Nothing plays and the device has played what it held. SDL waits
+        // for the device to drain before it closes it; it plays silence.
+        std::unique_ptr<Feed> feed = std::move(feed_);
+        feed->live = false;
+        const uint32_t device = std::exchange(device_, 0);
+        lock.unlock();
+        SDL_CloseAudioDevice(device);  // returns once its callback has finished
+        lock.lock();
     }
+}
+
+bool OutputDevice::ReplaceDevice(std::unique_lock<std::mutex>& lock) {
+    const uint16_t period = wantedPeriod_;
+    auto feed = std::make_unique<Feed>(Feed{this});
+    int latency = 0;
+    lock.unlock();
+    const uint32_t device = OpenSdlDevice(period, feed.get(), latency);
+    lock.lock();
+    if (device == 0) return false;
+    if (device_ != 0 && !SwitchDue()) {
+        // Audio started on the device meanwhile: it stays, so as not to cut it.
+        lock.unlock();
+        SDL_CloseAudioDevice(device);
+        lock.lock();
+        return true;
+    }
+    // The device before holds nothing but silence (or there is none): the
+    // new one takes over at once, and the old one closes behind it.
+    std::unique_ptr<Feed> oldFeed = std::move(feed_);
+    if (oldFeed) oldFeed->live = false;
+    const uint32_t old = std::exchange(device_, device);
+    feed_ = std::move(feed);
+    openPeriod_ = period;
+    latencyFrames_ = latency;
+    quietFrames_ = 0;
+    sinceAudio_ = 0;
+    lock.unlock();
+    SDL_PauseAudioDevice(device, 0);
+    if (old != 0) SDL_CloseAudioDevice(old);  // returns once its callback has finished
+    lock.lock();
+    return true;
 }
 
 bool OutputDevice::OpenDrivenByHand(int latencyFrames) {
@@ -142,9 +173,11 @@ void OutputDevice::Close() {
         keeper_.join();
     }
     uint32_t device = 0;
+    std::unique_ptr<Feed> feed;
     {
         std::lock_guard lock(mixMutex_);
-        std::swap(device, device_);
+        device = std::exchange(device_, 0);
+        feed = std::move(feed_);
     }
     if (device != 0) SDL_CloseAudioDevice(device);  // returns once the callback has finished
     if (subsystemStarted_) {
@@ -178,6 +211,19 @@ void OutputDevice::Wake() {
     keeperWake_.notify_all();
 }
 
+void OutputDevice::SetPeriod(int bufferMs) {
+    {
+        std::lock_guard lock(mixMutex_);
+        wantedPeriod_ = PeriodFrames(bufferMs);
+    }
+    keeperWake_.notify_all();
+}
+
+int OutputDevice::OpenPeriod() const {
+    std::lock_guard lock(mixMutex_);
+    return device_ != 0 ? openPeriod_ : 0;
+}
+
 bool OutputDevice::IsRunning() const {
     std::lock_guard lock(mixMutex_);
     return running_;
@@ -209,14 +255,15 @@ bool OutputDevice::WaitUntilMixable(size_t frames, std::chrono::nanoseconds time
 
 bool OutputDevice::MixByHand(int16_t* out, size_t frames) {
     if (!drivenByHand_.load()) return false;
-    Mix(out, frames, timeByHandNs_.load());
+    Mix(out, frames, timeByHandNs_.load(), nullptr);
     return true;
 }
 
-void OutputDevice::Fill(void* self, uint8_t* out, int bytes) {
+void OutputDevice::Fill(void* data, uint8_t* out, int bytes) {
     const auto frames = static_cast<size_t>(bytes) / (kDeviceChannels * sizeof(int16_t));
+    const auto* feed = static_cast<const Feed*>(data);
     try {
-        static_cast<OutputDevice*>(self)->Mix(reinterpret_cast<int16_t*>(out), frames, SteadyNowNs());
+        feed->owner->Mix(reinterpret_cast<int16_t*>(out), frames, SteadyNowNs(), feed);
     } catch (...) {
         // Only the first period's mix buffer is allocated here; without the
         // memory for it the device plays silence. Nothing is thrown into SDL.
@@ -224,30 +271,34 @@ void OutputDevice::Fill(void* self, uint8_t* out, int bytes) {
     }
 }
 
-void OutputDevice::Mix(int16_t* out, size_t frames, int64_t nowNs) {
+void OutputDevice::Mix(int16_t* out, size_t frames, int64_t nowNs, const Feed* feed) {
     const size_t samples = frames * kDeviceChannels;
     std::lock_guard lock(mixMutex_);
-    if (closing_ || streams_.empty()) {
+    if (feed != nullptr && !feed->live) {
+        // A device being closed, or replaced: the streams are not its any more.
         std::fill_n(out, samples, int16_t{0});
-        Quiet(frames);
         return;
     }
-    if (mix_.size() < samples) mix_.resize(samples);  // once, at the first period
-    std::fill_n(mix_.begin(), samples, 0);
-    const int latency = latencyFrames_.load();
     bool heard = false;
     bool playing = false;
-    for (const auto& stream : streams_) {
-        const Stream::Mixed mixed = stream->MixInto(mix_.data(), frames, latency, nowNs);
-        heard = heard || mixed.added;
-        playing = playing || mixed.playing;
+    if (!streams_.empty()) {
+        if (mix_.size() < samples) mix_.resize(samples);  // once, at the first period
+        std::fill_n(mix_.begin(), samples, 0);
+        const int latency = latencyFrames_.load();
+        for (const auto& stream : streams_) {
+            const Stream::Mixed mixed = stream->MixInto(mix_.data(), frames, latency, nowNs);
+            heard = heard || mixed.added;
+            playing = playing || mixed.playing;
+        }
     }
+    sinceAudio_ = heard ? 0 : sinceAudio_ + static_cast<int64_t>(frames);
     if (heard || playing) {
         running_ = true;
         quietFrames_ = 0;
     } else {
         Quiet(frames);
     }
+    if (SwitchDue()) keeperWake_.notify_all();
     if (!heard) {
         std::fill_n(out, samples, int16_t{0});
         return;

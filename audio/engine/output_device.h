@@ -4,9 +4,14 @@
 // The device runs only while a stream plays: once no stream plays and what the
 // device held has been heard, it stops, so the sound server has no stream of
 // ours to serve (and the sound card may sleep). Wake starts it again. On SDL a
-// keeper thread closes the SDL device when it stops and reopens it, with the
-// format obtained at Open, when it starts: a paused SDL device would still
-// play silence through an open stream.
+// keeper thread closes the SDL device when it stops and reopens it when it
+// starts: a paused SDL device would still play silence through an open stream.
+//
+// The callback period is a trade: the longer, the less often the sound server
+// and the callback wake, but the later a pause or a new track is heard (SDL
+// cannot drop what a callback device holds; closing it plays it out first).
+// SetPeriod asks for another one; the device is replaced by one with that
+// period only while it holds nothing but silence, so no sound is cut.
 //
 // For tests the same device can be opened without SDL, driven by hand: nothing
 // is mixed until the test calls MixByHand, and the device's clock is the time
@@ -56,6 +61,11 @@ public:
     // to reopen it). Streams that play start it by themselves too at the next
     // mixing pass of a device driven by hand.
     void Wake();
+    // The callback period for a device buffer of `bufferMs`: taken when the
+    // device holds only silence (between tracks, at a pause) or next opens.
+    void SetPeriod(int bufferMs);
+    // The period of the SDL device open now, in frames; 0 when none is.
+    int OpenPeriod() const;
     // Whether the device runs: from Open or Wake until no stream has played
     // or been heard for the device's latency.
     bool IsRunning() const;
@@ -74,18 +84,31 @@ public:
     bool MixByHand(int16_t* out, size_t frames);
 
 private:
-    static void Fill(void* self, uint8_t* out, int bytes);
-    void Mix(int16_t* out, size_t frames, int64_t nowNs);
+    // What one SDL device's callback mixes for. `live` is guarded by the
+    // owner's mixMutex_: once it is cleared, the device plays silence until
+    // it is closed.
+    struct Feed {
+        OutputDevice* owner = nullptr;
+        bool live = true;
+    };
+
+    static void Fill(void* data, uint8_t* out, int bytes);
+    // One pass: for the SDL device of `feed`, or by hand (`feed` null).
+    void Mix(int16_t* out, size_t frames, int64_t nowNs, const Feed* feed);
     void Quiet(size_t frames);  // mixMutex_ held: a pass that mixed nothing
-    uint32_t OpenSdlDevice();
+    bool SwitchDue() const;     // mixMutex_ held
+    // Opens an SDL device, paused, mixing for `feed`; 0 on failure.
+    static uint32_t OpenSdlDevice(uint16_t period, Feed* feed, int& latency);
     void KeepDevice();  // the keeper thread's body
+    // Keeper, mixMutex_ held through `lock`: a new device with the wanted
+    // period replaces the one open, if any. False when none could be opened.
+    bool ReplaceDevice(std::unique_lock<std::mutex>& lock);
 
     std::atomic<bool> open_{false};
     std::atomic<bool> drivenByHand_{false};
     std::atomic<int64_t> timeByHandNs_{0};
     bool subsystemStarted_ = false;  // Open and Close only, which the engine serialises
     std::atomic<int> latencyFrames_{0};
-    uint16_t periodFrames_ = 0;    // obtained at Open, asked for again at each reopen
     std::thread keeper_;           // on SDL, from Open to Close
 
     mutable std::mutex mixMutex_;  // guards the members below
@@ -94,8 +117,11 @@ private:
     std::vector<int32_t> mix_;  // the mixing pass's own sums
     bool running_ = false;      // the device should run
     int64_t quietFrames_ = 0;   // mixed since a stream last played or was heard
-    uint32_t device_ = 0;       // the SDL device while it is open
-    bool closing_ = false;      // the keeper is closing device_: mix nothing
+    int64_t sinceAudio_ = 0;    // mixed since a stream last added audio
+    uint32_t device_ = 0;       // the SDL device mixed for, while one is open
+    std::unique_ptr<Feed> feed_;  // device_'s
+    uint16_t openPeriod_ = 0;   // device_'s period
+    uint16_t wantedPeriod_ = 0;
     bool endKeeper_ = false;
 };
 

@@ -26,6 +26,7 @@ DrivenOutput::DrivenOutput(const AudioLibrary& audio) : audio_(audio), period_(k
     setTime = reinterpret_cast<LirraTestOutputSetTime>(dlsym(module, LIRRA_TEST_OUTPUT_SET_TIME));
     mix = reinterpret_cast<LirraTestOutputMix>(dlsym(module, LIRRA_TEST_OUTPUT_MIX));
     running_ = reinterpret_cast<LirraTestOutputRunning>(dlsym(module, LIRRA_TEST_OUTPUT_RUNNING));
+    period = reinterpret_cast<LirraTestOutputPeriod>(dlsym(module, LIRRA_TEST_OUTPUT_PERIOD));
     dlclose(module);  // only drops the reference this lookup took
 }
 

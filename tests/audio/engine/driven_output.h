@@ -56,6 +56,8 @@ public:
     // The entry points, for a test that mixes from a thread of its own.
     LirraTestOutputSetTime setTime = nullptr;
     LirraTestOutputMix mix = nullptr;
+    // The period of the sound device open now (an output opened on SDL).
+    LirraTestOutputPeriod period = nullptr;
 
 private:
     const AudioLibrary& audio_;
