@@ -16,3 +16,4 @@ for entries in 20000 100000; do
   "$bin" make "$work/$entries" "$entries"
   "$bin" measure "$work/$entries/list.m3u8"
 done
+echo "goal: at most 0.5 KB resident per entry at 100000 entries"
