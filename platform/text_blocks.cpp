@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace lirra {
 namespace {
@@ -15,6 +16,17 @@ QString SharedSlice(const QString& owner, const char16_t* chars, qsizetype size)
 }
 
 }  // namespace
+
+TextBlocks::TextBlocks(TextBlocks&& other) noexcept { *this = std::move(other); }
+
+TextBlocks& TextBlocks::operator=(TextBlocks&& other) noexcept {
+    if (this == &other) return *this;
+    block_ = std::exchange(other.block_, QString());
+    free_ = std::exchange(other.free_, nullptr);
+    left_ = std::exchange(other.left_, 0);
+    nextBlockChars_ = std::exchange(other.nextBlockChars_, kFirstBlockChars);
+    return *this;
+}
 
 QString TextBlocks::Add(QStringView text) {
     if (text.isEmpty()) return {};

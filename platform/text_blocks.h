@@ -17,6 +17,13 @@ namespace lirra {
 // since a block is only written where no text handed out lies.
 class TextBlocks {
 public:
+    TextBlocks() = default;
+    // Two owners would write the same free space: moved, never copied.
+    TextBlocks(const TextBlocks&) = delete;
+    TextBlocks& operator=(const TextBlocks&) = delete;
+    TextBlocks(TextBlocks&& other) noexcept;
+    TextBlocks& operator=(TextBlocks&& other) noexcept;
+
     // `text` copied into the current block, or into a new one when it does
     // not fit. Empty text gives the empty string, which holds no block.
     QString Add(QStringView text);

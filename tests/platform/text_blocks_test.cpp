@@ -50,12 +50,20 @@ TEST(TextBlocksTest, ChangingATextLeavesItsNeighboursAlone) {
     EXPECT_EQ(texts[3], QStringLiteral("fo"));
     EXPECT_TRUE(EndsInNul(texts[0]));
 
+    // Moved blocks go on where they were; the one moved from starts afresh.
+    TextBlocks moved = std::move(blocks);
+    EXPECT_EQ(moved.Add(u"fifth"), QStringLiteral("fifth"));
+    EXPECT_EQ(blocks.Add(u"sixth"), QStringLiteral("sixth"));
+    EXPECT_EQ(texts[0], QStringLiteral("first"));
+
     // The last text left in a block owns it and grows in it.
     QString last = texts[0];
     texts.clear();
-    blocks = TextBlocks();
-    last.append(QString(3000, QChar(u'z')));
-    EXPECT_EQ(last, QStringLiteral("first") + QString(3000, QChar(u'z')));
+    moved = TextBlocks();
+    const QChar* before = last.constData();
+    last.append(QString(500, QChar(u'z')));
+    EXPECT_EQ(last, QStringLiteral("first") + QString(500, QChar(u'z')));
+    EXPECT_EQ(last.constData(), before);
 }
 
 TEST(TextBlocksTest, TailSharesItsWholeAndStaysWhenTheWholeChanges) {
