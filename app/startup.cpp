@@ -112,6 +112,7 @@ void TForm1::FormActivate() {
         return;
     }
     App.FormActive = true;
+    Audio.SetQuickOutput(true);
 
     if (App.Started) {
         // Notifications: cancel the one named "Notif" here once they exist.
@@ -148,6 +149,9 @@ void TForm1::FormActivate() {
     App.Started = true;
 }
 
-void TForm1::FormDeactivate() { App.FormActive = false; }
+void TForm1::FormDeactivate() {
+    App.FormActive = false;
+    Audio.SetQuickOutput(false);
+}
 
 }  // namespace lirra
