@@ -43,6 +43,7 @@ trap cleanup EXIT
 # --- the sound server: private, a null sink, nothing else ---------------------
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" PULSE_RUNTIME_PATH="$work/pulse" PULSE_STATE_PATH="$work/state"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+chmod 700 "$XDG_RUNTIME_DIR"
 export PULSE_SERVER="unix:$work/pulse.sock"
 pulseaudio -D -n --exit-idle-time=-1 --system=false --use-pid-file=yes --log-target=file:"$work/pulse.log" \
   --load="module-null-sink sink_name=cost" \
@@ -68,6 +69,7 @@ ffmpeg -nostdin -v error -i "$music/tone.wav" -c:a libmp3lame -b:a 192k "$music/
 # The FLAC begins with half a second of silence: a skip to it is heard as
 # the MP3's sound stopping.
 ffmpeg -nostdin -v error -i "$music/tone.wav" -af "adelay=500|500" -c:a flac "$music/tone.flac"
+ffmpeg -nostdin -v error -i "$music/tone.wav" -t 4 -c:a libmp3lame -b:a 192k "$music/intro.mp3"
 seconds_of_audio=60
 
 ticks() {  # utime + stime of a process, in clock ticks
@@ -106,17 +108,18 @@ paplay_cost() {
   echo "$figures"
 }
 
-# A program folder for one run of `from`: the player, its modules, a playlist
-# of the two files and settings with `extra` lines.
+# A program folder for one run of `from`: the player, its modules, and unless
+# `settings` is empty, those settings and a playlist of the files that follow.
 program_folder() {
   local from="$1" dir="$2" settings="$3"
+  shift 3
   rm -rf "$dir"
   mkdir -p "$dir/playlists" "$dir/plugins"
   cp "$from/lirra" "$from/libbass.so" "$from/liblirra_decoder.so" "$dir/"
   cp "$from"/plugins/*.so "$dir/plugins/" 2>/dev/null || true
   if [ -n "$settings" ]; then
-    printf '#EXTM3U 2\r\n%s\r\n%s\r\n' "$music/tone.mp3" "$music/tone.flac" >"$dir/playlists/Tones.m3u8"
-    printf '[main]\r\nm3u=Tones.m3u8\r\n%s' "$settings" >"$dir/lirra.ini"
+    { printf '#EXTM3U %d\r\n' "$#"; printf '%s\r\n' "$@"; } >"$dir/playlists/Tones.m3u8"
+    printf '[main]\r\nm3u=Tones.m3u8\r\nsort=0\r\n%s' "$settings" >"$dir/lirra.ini"
   fi
 }
 player=""
@@ -190,34 +193,34 @@ run_build() {
   echo "idle_empty $p $s $n"
   stop_player
   # a playlist, stopped
-  program_folder "$from" "$dir" $'last_song=0\r\nauto_play=0\r\n'
+  program_folder "$from" "$dir" $'last_song=0\r\nauto_play=0\r\n' "$music/tone.mp3"
   start_player "$dir"
   n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
   echo "idle_stopped $p $s $n"
   stop_player
-  # playing the MP3: window active, then hidden; then paused
-  program_folder "$from" "$dir" $'last_song=0\r\nauto_play=1\r\n'
+  # playing the MP3 with the window active; what keys are heard after; paused
+  program_folder "$from" "$dir" $'last_song=0\r\nauto_play=1\r\n' "$music/tone.mp3" "$music/tone.flac"
   start_player "$dir"
   focus
   n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
   echo "mp3_active $p $s $n"
-  hide
-  n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
-  echo "mp3_hidden $p $s $n"
-  focus
   heard_delays
   xdotool key --window "$playerWindow" space
   sleep 1
   n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
   echo "idle_paused $p $s $n"
   stop_player
-  # playing the FLAC, hidden
-  program_folder "$from" "$dir" $'last_song=1\r\nauto_play=1\r\n'
-  start_player "$dir"
-  hide
-  n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
-  echo "flac_hidden $p $s $n"
-  stop_player
+  # playing the MP3, then the FLAC, with the window hidden: each after a short
+  # first track, as the window was hidden while it played
+  for format in mp3 flac; do
+    program_folder "$from" "$dir" $'last_song=0\r\nauto_play=1\r\n' "$music/intro.mp3" "$music/tone.$format"
+    start_player "$dir"
+    hide
+    sleep 3  # the end of the first track
+    n="$(sink_inputs)"; read -r p s < <(measure "$player" "$server")
+    echo "${format}_hidden $p $s $n"
+    stop_player
+  done
 }
 
 echo "references..." >&2
