@@ -51,7 +51,8 @@ std::size_t HeapInUse() {
 
 int Make(const QString& root, int entries) {
     const QString music = QDir(root).absoluteFilePath(u"music"_s) + u'/';
-    static const char16_t* const extensions[] = {u".flac", u".mp3", u".mp3", u".m4a", u".ogg", u".mp3"};
+    static const char16_t* const extensions[] = {u".flac", u".mp3", u".mp3",
+                                                 u".m4a",  u".ogg", u".mp3"};
     QByteArray text("\xEF\xBB\xBF#EXTM3U ");
     text += QByteArray::number(entries) + "\r\n";
     int written = 0;
@@ -66,31 +67,37 @@ int Make(const QString& root, int entries) {
         const bool cue = album % kCueAlbumEvery == kCueAlbumEvery - 1;
         const QString ext = QString::fromUtf16(extensions[album % 6]);
         if (cue) {
-            const QString audio = folder + u"Artist Name %1 - The Album Title Number %2.flac"_s.arg(artist).arg(album);
+            const QString audio =
+                folder +
+                u"Artist Name %1 - The Album Title Number %2.flac"_s.arg(artist).arg(album);
             QFile(audio).open(QIODevice::WriteOnly);
             int start = 0;
             for (int t = 1; t <= kTracksPerAlbum && written < entries; ++t, ++written) {
                 const int length = 1800 + (t * 137 + album) % 2400;
-                text += u"#EXTINF:%1,%2%3 Artist Name %4 - Song Title %5\r\n"_s
-                            .arg(length / 10)
+                text += u"#EXTINF:%1,%2%3 Artist Name %4 - Song Title %5\r\n"_s.arg(length / 10)
                             .arg(album % 90 + 10, 2, 10, QChar(u'0'))
                             .arg(t, 2, 10, QChar(u'0'))
                             .arg(artist)
                             .arg(t)
                             .toUtf8();
-                text += u"%1|%2|%3*The Album Title Number %4\r\n"_s.arg(audio).arg(start).arg(start + length).arg(album)
+                text += u"%1|%2|%3*The Album Title Number %4\r\n"_s.arg(audio)
+                            .arg(start)
+                            .arg(start + length)
+                            .arg(album)
                             .toUtf8();
                 start += length;
             }
             continue;
         }
         for (int t = 1; t <= kTracksPerAlbum && written < entries; ++t, ++written) {
-            const QString path = folder + u"%1 - Song Title Number %2"_s.arg(t, 2, 10, QChar(u'0')).arg(t) + ext;
+            const QString path =
+                folder + u"%1 - Song Title Number %2"_s.arg(t, 2, 10, QChar(u'0')).arg(t) + ext;
             QFile(path).open(QIODevice::WriteOnly);
             // A list written by a scan has no "#EXTINF:" lines; most lists were
             // saved after playing, with titles and durations.
             if (album % 5 != 0) {
-                text += u"#EXTINF:%1,Artist Name %2 - Song Title Number %3\r\n"_s.arg(150 + (t * 37 + album) % 300)
+                text += u"#EXTINF:%1,Artist Name %2 - Song Title Number %3\r\n"_s
+                            .arg(150 + (t * 37 + album) % 300)
                             .arg(artist)
                             .arg(t)
                             .toUtf8();
@@ -130,10 +137,11 @@ int Measure(const QString& playlist) {
     const std::size_t heapAfter = HeapInUse();
     const int entries = form.MList.Count();
     if (entries == 0) return 1;
-    std::printf("%d entries: %.3f KB resident per entry (%.1f MB in all); heap in use %.3f KB per entry\n", entries,
-                static_cast<double>(residentAfter - residentBefore) / 1024.0 / entries,
-                static_cast<double>(residentAfter - residentBefore) / 1048576.0,
-                static_cast<double>(heapAfter - heapBefore) / 1024.0 / entries);
+    std::printf(
+        "%d entries: %.3f KB resident per entry (%.1f MB in all); heap in use %.3f KB per entry\n",
+        entries, static_cast<double>(residentAfter - residentBefore) / 1024.0 / entries,
+        static_cast<double>(residentAfter - residentBefore) / 1048576.0,
+        static_cast<double>(heapAfter - heapBefore) / 1024.0 / entries);
     return 0;
 }
 

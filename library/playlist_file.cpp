@@ -205,7 +205,8 @@ TListItem PlaylistItem(const PlaylistLine& line, PlaylistRowTexts* shared) {
         return item;
     }
     const qsizetype comma = line.Info.indexOf(u',');
-    const QStringView title = TrimmedView(QStringView(line.Info).sliced(comma < kExtInfLength ? kExtInfLength : comma + 1));
+    const QStringView title = TrimmedView(
+        QStringView(line.Info).sliced(comma < kExtInfLength ? kExtInfLength : comma + 1));
     item.Text = shared ? shared->Texts.Add(title) : title.toString();
     if (comma > kExtInfLength) {
         bool ok = false;

@@ -56,7 +56,8 @@ std::optional<QStringList> TForm1::ReadPlaylistFile(const QString& path) {
 }
 
 void TForm1::LoadPlaylist() {
-    if (std::optional<QStringList> lines = ReadPlaylistFile(Lists.PlaylistFile)) LoadPlaylist(std::move(*lines));
+    if (std::optional<QStringList> lines = ReadPlaylistFile(Lists.PlaylistFile))
+        LoadPlaylist(std::move(*lines));
 }
 
 void TForm1::LoadPlaylist(QStringList fileLines) {

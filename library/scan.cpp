@@ -236,7 +236,8 @@ bool TForm1::AddFoundFiles(const QStringList& files) {
             }
         } else if (known.TryAdd(file)) {
             // The title is the path's file name, sharing the path's memory.
-            MList.EditItems().append({TextBlocks::Tail(file, LastPathDelimiter(file) + 1), file, QString(), false});
+            MList.EditItems().append(
+                {TextBlocks::Tail(file, LastPathDelimiter(file) + 1), file, QString(), false});
             ++added;
         }
     }

@@ -17,7 +17,9 @@ QString SharedSlice(const QString& owner, const char16_t* chars, qsizetype size)
 
 }  // namespace
 
-TextBlocks::TextBlocks(TextBlocks&& other) noexcept { *this = std::move(other); }
+TextBlocks::TextBlocks(TextBlocks&& other) noexcept {
+    *this = std::move(other);
+}
 
 TextBlocks& TextBlocks::operator=(TextBlocks&& other) noexcept {
     if (this == &other) return *this;
@@ -55,7 +57,8 @@ QString TextBlocks::Tail(const QString& whole, qsizetype from) {
     if (from == whole.size()) return {};
     if (from == 0) return whole;
     if (const_cast<QString&>(whole).data_ptr().d_ptr() == nullptr) return whole.sliced(from);
-    return SharedSlice(whole, reinterpret_cast<const char16_t*>(whole.constData()) + from, whole.size() - from);
+    return SharedSlice(whole, reinterpret_cast<const char16_t*>(whole.constData()) + from,
+                       whole.size() - from);
 }
 
 }  // namespace lirra

@@ -39,9 +39,9 @@ private:
     static constexpr qsizetype kFirstBlockChars = 1024;
     static constexpr qsizetype kMaxBlockChars = 128 * 1024;
 
-    QString block_;                 // holds the current block; never read as a text
-    char16_t* free_ = nullptr;      // the block's first character not handed out
-    qsizetype left_ = 0;            // characters left after free_
+    QString block_;             // holds the current block; never read as a text
+    char16_t* free_ = nullptr;  // the block's first character not handed out
+    qsizetype left_ = 0;        // characters free from free_ on
     qsizetype nextBlockChars_ = kFirstBlockChars;
 };
 

@@ -8,13 +8,16 @@
 namespace lirra {
 namespace {
 
-bool EndsInNul(const QString& text) { return text.utf16()[text.size()] == 0; }
+bool EndsInNul(const QString& text) {
+    return text.utf16()[text.size()] == 0;
+}
 
 // Enough texts of growing length to fill several blocks of every size.
 QStringList ManyTexts() {
     QStringList texts;
     for (int i = 0; i < 5000; ++i)
-        texts.append(QStringLiteral("/music/Artist %1/Album/").arg(i) + QString(i % 97, QChar(u'a' + i % 26)));
+        texts.append(QStringLiteral("/music/Artist %1/Album/").arg(i) +
+                     QString(i % 97, QChar(u'a' + i % 26)));
     return texts;
 }
 
@@ -39,7 +42,8 @@ TEST(TextBlocksTest, TextsReadAsTheirSourceAndOutliveTheirMaker) {
 TEST(TextBlocksTest, ChangingATextLeavesItsNeighboursAlone) {
     TextBlocks blocks;
     QList<QString> texts;
-    for (const char16_t* s : {u"first", u"second", u"third", u"fourth"}) texts.append(blocks.Add(QStringView(s)));
+    for (const char16_t* s : {u"first", u"second", u"third", u"fourth"})
+        texts.append(blocks.Add(QStringView(s)));
 
     texts[1].append(QStringLiteral(" and more, longer than the gap it had"));
     texts[2][0] = u'T';
@@ -81,7 +85,8 @@ TEST(TextBlocksTest, TailSharesItsWholeAndStaysWhenTheWholeChanges) {
     const struct {
         qsizetype from;
         QString expected;
-    } cases[] = {{3, QStringLiteral("b.mp3")}, {0, literal}, {8, QString()}, {20, QString()}, {-4, literal}};
+    } cases[] = {
+        {3, QStringLiteral("b.mp3")}, {0, literal}, {8, QString()}, {20, QString()}, {-4, literal}};
     for (const auto& c : cases) {
         EXPECT_EQ(TextBlocks::Tail(literal, c.from), c.expected) << c.from;
         EXPECT_TRUE(EndsInNul(TextBlocks::Tail(literal, c.from))) << c.from;
