@@ -21,9 +21,9 @@ int64_t SteadyNowNs() {
 
 // The callback period: the longest power of two within the device buffer.
 // The sound server buffers about a period for the callback model, and wakes
-// the less often the longer it is (the server's CPU falls by about three
-// between 4096 and 8192 frames on PulseAudio), while what is already handed
-// over still plays out after a pause or a seek, so it is not made longer.
+// the less often the longer it is (on PulseAudio its CPU falls by about three
+// between 4096 and 8192 frames), while what was handed over still plays out
+// after a pause or a skip: a period and a half of it, on average.
 uint16_t PeriodFrames(int bufferMs) {
     const int wanted = std::clamp(bufferMs, 10, 2000) * kDeviceRate / 1000;
     int period = 256;
@@ -58,7 +58,7 @@ bool OutputDevice::Open(int bufferMs) {
         latencyFrames_ = latency;
         running_ = true;
         quietFrames_ = 0;
-        sinceAudio_ = 0;
+        sinceAudio_ = latency;  // it holds nothing yet
         endKeeper_ = false;
     }
     open_ = true;
@@ -90,7 +90,8 @@ uint32_t OutputDevice::OpenSdlDevice(uint16_t period, Feed* feed, int& latency) 
 }
 
 bool OutputDevice::SwitchDue() const {
-    return device_ != 0 && running_ && openPeriod_ != wantedPeriod_ && sinceAudio_ >= latencyFrames_.load();
+    return device_ != 0 && running_ && openPeriod_ != wantedPeriod_ && !switchRefused_ &&
+           sinceAudio_ >= latencyFrames_.load();
 }
 
 void OutputDevice::KeepDevice() {
@@ -111,6 +112,7 @@ void OutputDevice::KeepDevice() {
         std::unique_ptr<Feed> feed = std::move(feed_);
         feed->live = false;
         const uint32_t device = std::exchange(device_, 0);
+        switchRefused_ = false;
         lock.unlock();
         SDL_CloseAudioDevice(device);  // returns once its callback has finished
         lock.lock();
@@ -124,7 +126,13 @@ bool OutputDevice::ReplaceDevice(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     const uint32_t device = OpenSdlDevice(period, feed.get(), latency);
     lock.lock();
-    if (device == 0) return false;
+    if (device == 0) {
+        if (device_ == 0) return false;
+        // Some drivers open one device at a time: this one stays until it
+        // closes, and the next one opens with the period wanted.
+        switchRefused_ = true;
+        return true;
+    }
     if (device_ != 0 && !SwitchDue()) {
         // Audio started on the device meanwhile: it stays, so as not to cut it.
         lock.unlock();
@@ -138,10 +146,11 @@ bool OutputDevice::ReplaceDevice(std::unique_lock<std::mutex>& lock) {
     if (oldFeed) oldFeed->live = false;
     const uint32_t old = std::exchange(device_, device);
     feed_ = std::move(feed);
+    switchRefused_ = false;
     openPeriod_ = period;
     latencyFrames_ = latency;
     quietFrames_ = 0;
-    sinceAudio_ = 0;
+    sinceAudio_ = latency;  // it holds nothing yet
     lock.unlock();
     SDL_PauseAudioDevice(device, 0);
     if (old != 0) SDL_CloseAudioDevice(old);  // returns once its callback has finished
@@ -276,6 +285,13 @@ void OutputDevice::Mix(int16_t* out, size_t frames, int64_t nowNs, const Feed* f
     std::lock_guard lock(mixMutex_);
     if (feed != nullptr && !feed->live) {
         // A device being closed, or replaced: the streams are not its any more.
+        std::fill_n(out, samples, int16_t{0});
+        return;
+    }
+    if (SwitchDue()) {
+        // About to be replaced: what plays from now on waits for the new
+        // device rather than start on this one and keep it.
+        keeperWake_.notify_all();
         std::fill_n(out, samples, int16_t{0});
         return;
     }

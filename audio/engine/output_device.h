@@ -122,6 +122,7 @@ private:
     std::unique_ptr<Feed> feed_;  // device_'s
     uint16_t openPeriod_ = 0;   // device_'s period
     uint16_t wantedPeriod_ = 0;
+    bool switchRefused_ = false;  // no second device could be opened beside device_
     bool endKeeper_ = false;
 };
 

@@ -113,7 +113,10 @@ TEST_F(RealDeviceTest, TheDeviceClosesWhenIdleAndChangesItsPeriodOnlyBetweenSoun
         return whilePlaying != 8192;
     }));
     EXPECT_EQ(whilePlaying, 8192u);
-    // ...and the next sound plays on the new one.
+    // ...until it holds only silence: then another device replaces it (or,
+    // with a driver that opens one device at a time, such as the dummy one,
+    // it closes), and the next sound plays with the new period.
+    EXPECT_TRUE(WaitFor([&] { return lookups.period() != 8192; }));
     ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
     EXPECT_TRUE(WaitFor([&] { return lookups.period() == 4096; }));
     EXPECT_TRUE(WaitFor([&] { return audio_.BASS_ChannelIsActive(s) == BASS_ACTIVE_STOPPED; }));
