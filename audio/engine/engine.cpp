@@ -91,7 +91,7 @@ HSTREAM Engine::CreateStream(const std::string& path, BASS_DWORD flags) {
 
 bool Engine::PlayStream(Stream& stream, bool restart) {
     if (!stream.Play(restart, playbackBufferMs.load())) return false;
-    device_.Wake();
+    device_.Wake(restart);
     return true;
 }
 

@@ -113,6 +113,7 @@ void OutputDevice::KeepDevice() {
         feed->live = false;
         const uint32_t device = std::exchange(device_, 0);
         switchRefused_ = false;
+        holdForSwitch_ = false;
         lock.unlock();
         SDL_CloseAudioDevice(device);  // returns once its callback has finished
         lock.lock();
@@ -131,6 +132,7 @@ bool OutputDevice::ReplaceDevice(std::unique_lock<std::mutex>& lock) {
         // Some drivers open one device at a time: this one stays until it
         // closes, and the next one opens with the period wanted.
         switchRefused_ = true;
+        holdForSwitch_ = false;
         return true;
     }
     if (device_ != 0 && !SwitchDue()) {
@@ -147,6 +149,7 @@ bool OutputDevice::ReplaceDevice(std::unique_lock<std::mutex>& lock) {
     const uint32_t old = std::exchange(device_, device);
     feed_ = std::move(feed);
     switchRefused_ = false;
+    holdForSwitch_ = false;
     openPeriod_ = period;
     latencyFrames_ = latency;
     quietFrames_ = 0;
@@ -210,12 +213,16 @@ void OutputDevice::Detach(const Stream* stream) {
     std::erase_if(streams_, [stream](const auto& s) { return s.get() == stream; });
 }
 
-void OutputDevice::Wake() {
+void OutputDevice::Wake(bool fromStart) {
     {
         std::lock_guard lock(mixMutex_);
         if (!open_.load()) return;
         running_ = true;
         quietFrames_ = 0;
+        // A track that starts is the moment to take a new period: it waits
+        // until the tail of the one before has played out, then starts on
+        // the new device.
+        if (fromStart && device_ != 0 && openPeriod_ != wantedPeriod_ && !switchRefused_) holdForSwitch_ = true;
     }
     keeperWake_.notify_all();
 }
@@ -288,10 +295,11 @@ void OutputDevice::Mix(int16_t* out, size_t frames, int64_t nowNs, const Feed* f
         std::fill_n(out, samples, int16_t{0});
         return;
     }
-    if (SwitchDue()) {
+    if (holdForSwitch_ || SwitchDue()) {
         // About to be replaced: what plays from now on waits for the new
         // device rather than start on this one and keep it.
-        keeperWake_.notify_all();
+        sinceAudio_ += static_cast<int64_t>(frames);
+        if (SwitchDue()) keeperWake_.notify_all();
         std::fill_n(out, samples, int16_t{0});
         return;
     }

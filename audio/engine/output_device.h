@@ -60,7 +60,8 @@ public:
     // A stream plays: the device runs again (on SDL, within the time it takes
     // to reopen it). Streams that play start it by themselves too at the next
     // mixing pass of a device driven by hand.
-    void Wake();
+    // `fromStart`: a track starts (rather than resumes).
+    void Wake(bool fromStart = false);
     // The callback period for a device buffer of `bufferMs`: taken when the
     // device holds only silence (between tracks, at a pause) or next opens.
     void SetPeriod(int bufferMs);
@@ -123,6 +124,7 @@ private:
     uint16_t openPeriod_ = 0;   // device_'s period
     uint16_t wantedPeriod_ = 0;
     bool switchRefused_ = false;  // no second device could be opened beside device_
+    bool holdForSwitch_ = false;  // a track waits to start on the device with the wanted period
     bool endKeeper_ = false;
 };
 
