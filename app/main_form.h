@@ -222,7 +222,8 @@ public:
     void SavePlaylist();
     // Loads `PlaylistFile`; one that cannot be read is reported and loads nothing.
     void LoadPlaylist();
-    void LoadPlaylist(const QStringList& fileLines);
+    // The same from the file's lines, which it lets go once they are read.
+    void LoadPlaylist(QStringList fileLines);
     // The lines of a playlist file, or nullopt after "Unable to read <path>".
     std::optional<QStringList> ReadPlaylistFile(const QString& path);
     void LoadPlaylistList();

@@ -121,6 +121,7 @@ void TForm1::FormActivate() {
         return;
     }
     App.FormActive = true;
+    Audio.SetQuickOutput(true);
 
     if (App.Started) {
         WithdrawNotification();
@@ -158,6 +159,9 @@ void TForm1::FormActivate() {
     App.Started = true;
 }
 
-void TForm1::FormDeactivate() { App.FormActive = false; }
+void TForm1::FormDeactivate() {
+    App.FormActive = false;
+    Audio.SetQuickOutput(false);
+}
 
 }  // namespace lirra

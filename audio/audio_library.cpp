@@ -139,6 +139,10 @@ bool AudioLibrary::StartOutput(void* window) {
     return true;
 }
 
+void AudioLibrary::SetQuickOutput(bool quick) {
+    BASS_SetConfig(BASS_CONFIG_DEV_BUFFER, quick ? 100 : 200);
+}
+
 bool AudioLibrary::LoadAddOn(const QString& path, QString& pluginExts) {
     const HPLUGIN handle = BASS_PluginLoad(path.utf16(), BASS_UNICODE);
     if (handle == 0) return false;

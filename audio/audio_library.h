@@ -103,6 +103,11 @@ public:
     // Device buffer 200 ms, default device at 44100 Hz 16-bit, then a playback
     // buffer of 1000 ms. False when the device cannot be started.
     bool StartOutput(void* window);
+    // While the window is active a tap may pause or skip at any moment: the
+    // device buffer is 100 ms, so that is heard soon. Otherwise it goes back
+    // to the 200 ms it starts with, on which the sound server (and the
+    // player) wake about half as often. The engine takes it between sounds.
+    void SetQuickOutput(bool quick);
     // Loads one add-on and appends each of its formats' pattern text + ";" to
     // `pluginExts`. False when it did not load.
     bool LoadAddOn(const QString& path, QString& pluginExts);

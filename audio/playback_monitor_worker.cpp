@@ -1,5 +1,6 @@
 #include "audio/playback_monitor_worker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/audio_library.h"
@@ -31,16 +32,32 @@ void RunPlaybackMonitor(const MonitorContext& context, const std::atomic<bool>& 
         });
     };
 
+    // Ticks to sleep before the next look. While the window is inactive
+    // nothing on screen follows the ticks: the worker wakes only where a tick
+    // does something, at the once-a-second position update and, near the end
+    // of the entry, at every tick, so the end is seen when it was before.
+    int sleepTicks = 1;
+    int lastT = 0;
+    const auto ticksToLook = [&](int tick, int t) {
+        if (window.FormActive) return 1;
+        const int toSecond = tick == 0 ? kTicksPerSecond : kTicksPerSecond - tick;
+        return std::clamp(std::min(toSecond, shared.SeekRange - t), 1, kTicksPerSecond);
+    };
     while (current()) {
-        if (!clock.SleepFor(kMonitorTickMs, stop) || !current()) break;
-        const int tick = shared.MonitorTick + 1;
-        shared.MonitorTick = tick >= kTicksPerSecond ? 0 : tick;
-        if (shared.PlaybackPaused) continue;
+        if (!clock.SleepFor(sleepTicks * kMonitorTickMs, stop) || !current()) break;
+        const int tick = (shared.MonitorTick + sleepTicks) % kTicksPerSecond;
+        shared.MonitorTick = tick;
+        if (shared.PlaybackPaused) {
+            sleepTicks = ticksToLook(tick, lastT);
+            continue;
+        }
 
         const std::uint32_t channel = shared.Channel;
         const BASS_QWORD bytes = audio.BASS_ChannelGetPosition(channel, BASS_POS_BYTE);
         const int t =
             static_cast<int>(std::trunc(audio.BASS_ChannelBytes2Seconds(channel, bytes) * 10)) - shared.StartOffset;
+        lastT = t;
+        sleepTicks = ticksToLook(tick, t);
 
         if (window.FormActive && !handOver([&] { context.Steps.LyricsStep(t, rowText); })) break;
         if (!current()) break;
@@ -49,7 +66,7 @@ void RunPlaybackMonitor(const MonitorContext& context, const std::atomic<bool>& 
             if (!handOver([&] { context.Steps.TrackEnded(channel); })) break;
             continue;
         }
-        if (shared.MonitorTick == 0 && t != shared.ShownPosition) {
+        if (tick == 0 && t != shared.ShownPosition) {
             shared.ShownPosition = t;
             if (window.FormActive && !handOver([&] { context.Steps.ShowPosition(); })) break;
         }

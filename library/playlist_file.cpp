@@ -196,31 +196,30 @@ PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& 
     return result;
 }
 
-TListItem PlaylistItem(const PlaylistLine& line, QHash<int, QString>* durationTexts) {
+TListItem PlaylistItem(const PlaylistLine& line, PlaylistRowTexts* shared) {
     TListItem item;
-    item.Detail = line.Entry;
+    item.Detail = shared ? shared->Texts.Add(line.Entry) : line.Entry;
     if (line.Info.isEmpty()) {
-        item.Text = line.Entry.mid(LastPathDelimiter(line.Entry) + 1);
+        // The file name is the end of the entry: the row's title shares it.
+        item.Text = TextBlocks::Tail(item.Detail, LastPathDelimiter(item.Detail) + 1);
         return item;
     }
     const qsizetype comma = line.Info.indexOf(u',');
-    if (comma < kExtInfLength) {
-        item.Text = TrimmedView(QStringView(line.Info).sliced(kExtInfLength)).toString();
-        return item;
-    }
-    item.Text = TrimmedView(QStringView(line.Info).sliced(comma + 1)).toString();
+    const QStringView title = TrimmedView(
+        QStringView(line.Info).sliced(comma < kExtInfLength ? kExtInfLength : comma + 1));
+    item.Text = shared ? shared->Texts.Add(title) : title.toString();
     if (comma > kExtInfLength) {
         bool ok = false;
         const int seconds =
             TrimmedView(QStringView(line.Info).sliced(kExtInfLength, comma - kExtInfLength)).toInt(&ok);
         if (ok && seconds > 0 && seconds <= std::numeric_limits<int>::max() / 10) {
-            if (!durationTexts) {
+            if (!shared) {
                 item.ButtonText = TenthsToText(seconds * 10);
                 return item;
             }
-            QString& shared = (*durationTexts)[seconds];
-            if (shared.isEmpty()) shared = TenthsToText(seconds * 10);
-            item.ButtonText = shared;
+            QString& text = shared->Durations[seconds];
+            if (text.isEmpty()) text = TenthsToText(seconds * 10);
+            item.ButtonText = text;
         }
     }
     return item;

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "library/list_item.h"
+#include "platform/text_blocks.h"
 
 namespace lirra {
 
@@ -79,10 +80,18 @@ PlaylistLines PreparePlaylistLines(const QStringList& fileLines, const QString& 
 // absolute, everything else stays as it is.
 QStringList WithAbsoluteEntries(const QStringList& fileLines, const QString& playlistFolder);
 
+// What the rows of one load share: a single "m:ss" text per duration, and
+// blocks that hold their titles and entries (a row then costs no allocation
+// of its own; see TextBlocks).
+struct PlaylistRowTexts {
+    QHash<int, QString> Durations;
+    TextBlocks Texts;
+};
+
 // The track-list row of one entry line: the title and duration of its
-// "#EXTINF:" line, or the file-name part of the entry. With `durationTexts`,
-// the rows of one load share a single "m:ss" text per duration.
-TListItem PlaylistItem(const PlaylistLine& line, QHash<int, QString>* durationTexts = nullptr);
+// "#EXTINF:" line, or the file-name part of the entry. With `shared`, the
+// texts are those the rows of one load share.
+TListItem PlaylistItem(const PlaylistLine& line, PlaylistRowTexts* shared = nullptr);
 
 // The duplicate rule of a load: an entry already in the list (without regard
 // to case), or a plain file whose audio a CUE segment in the list already

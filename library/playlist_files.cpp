@@ -7,6 +7,7 @@
 #include "library/track_entry.h"
 #include "platform/file_system.h"
 #include "platform/pipelined_file_writer.h"
+#include "platform/process_memory.h"
 #include "platform/text_compare.h"
 #include "platform/text_file.h"
 #include "playorder/random_source.h"
@@ -55,12 +56,19 @@ std::optional<QStringList> TForm1::ReadPlaylistFile(const QString& path) {
 }
 
 void TForm1::LoadPlaylist() {
-    if (const std::optional<QStringList> lines = ReadPlaylistFile(Lists.PlaylistFile)) LoadPlaylist(*lines);
+    if (std::optional<QStringList> lines = ReadPlaylistFile(Lists.PlaylistFile))
+        LoadPlaylist(std::move(*lines));
 }
 
-void TForm1::LoadPlaylist(const QStringList& fileLines) {
+void TForm1::LoadPlaylist(QStringList fileLines) {
+    // Destroyed last: what the load used on its way goes back to the system
+    // once every passing text is gone, not only the last allocated.
+    const struct GiveBackOnExit {
+        ~GiveBackOnExit() { ReturnFreedMemory(); }
+    } giveBack;
     FileSystemProbe probe;
     const PlaylistLines file = PreparePlaylistLines(fileLines, FolderOf(Lists.PlaylistFile), probe);
+    fileLines = QStringList();  // from here on only `file` holds them
     Lists.PlaylistKeptAside = file.KeptAside;
     if (file.Changed) Lists.PlaylistDirty = true;
 
@@ -69,7 +77,7 @@ void TForm1::LoadPlaylist(const QStringList& fileLines) {
     rows.reserve(rows.size() + file.Lines.size());
     PlaylistEntrySet known;
     known.Reserve(file.Lines.size());
-    QHash<int, QString> durationTexts;
+    PlaylistRowTexts shared;
     // A sheet's segments arrive where its line stood, in the sheet's order:
     // the header's " Sort" cannot have covered them.
     bool sorted = file.Sorted;
@@ -88,7 +96,7 @@ void TForm1::LoadPlaylist(const QStringList& fileLines) {
             Lists.PlaylistDirty = true;
             continue;
         }
-        rows.append(PlaylistItem(line, &durationTexts));
+        rows.append(PlaylistItem(line, &shared));
     }
     MList.EndUpdate();
 
@@ -289,7 +297,7 @@ void TForm1::ListView1Change() {
     if (load) {
         if (App.Started) ClearTrackList();
         Lists.PlaylistFile = file;
-        LoadPlaylist(fileLines.value_or(QStringList()));
+        LoadPlaylist(std::move(fileLines).value_or(QStringList()));
         if (App.Started && MList.Count() > 0) {
             if (!Playback.Playing) ListCoverFiles(true);
             if (ListView1.Visible) {

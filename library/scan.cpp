@@ -14,6 +14,8 @@
 #include "library/track_entry.h"
 #include "platform/dispatcher.h"
 #include "platform/file_system.h"
+#include "platform/process_memory.h"
+#include "platform/text_blocks.h"
 #include "platform/text_compare.h"
 #include "platform/text_file.h"
 #include "playorder/random_source.h"
@@ -254,7 +256,9 @@ bool TForm1::FileIntoTrackList(const QStringList& files) {
                 ++Lists.CueSheetNo;
             }
         } else if (known.TryAdd(file)) {
-            MList.EditItems().append({file.mid(LastPathDelimiter(file) + 1), file, QString(), false});
+            // The title is the path's file name, sharing the path's memory.
+            MList.EditItems().append(
+                {TextBlocks::Tail(file, LastPathDelimiter(file) + 1), file, QString(), false});
             ++added;
         }
     }
@@ -305,6 +309,7 @@ void TForm1::EndScan(int baseline, bool autoPlay) {
     }
     if (Option(RowRandom)) NewTrackQueue();
     SavePlaylist();
+    ReturnFreedMemory();  // the walk's and the sort's passing texts
     ListCoverFiles(true);
     if (autoPlay && !Playback.Playing && Option(RowAutoPlay)) PlaySelected();
 }

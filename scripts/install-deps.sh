@@ -20,8 +20,9 @@ packages=(
   # trying the window by hand under Xvfb: pointer input and screenshots
   xdotool imagemagick
   # the installed player: desktop entry and metadata checks, a null sound
-  # sink for scripts/check-install.sh, the icon's PNG sizes (render-icons.sh)
-  desktop-file-utils appstream pulseaudio pulseaudio-utils librsvg2-bin
+  # sink for scripts/check-install.sh and bench/playing_cost.sh, the icon's
+  # PNG sizes (render-icons.sh)
+  desktop-file-utils appstream pulseaudio pulseaudio-utils librsvg2-bin python3
   # sanitizer and fuzzer runtimes
   clang libclang-rt-14-dev
   # a font for the window

@@ -25,6 +25,11 @@ bool Engine::Init(int device) {
     return device_.Open(deviceBufferMs.load());
 }
 
+void Engine::SetDeviceBuffer(int ms) {
+    deviceBufferMs = ms;
+    device_.SetPeriod(ms);
+}
+
 bool Engine::InitDrivenByHand(int latencyFrames) {
     std::lock_guard lock(lifecycle_);
     return device_.OpenDrivenByHand(latencyFrames);
@@ -82,6 +87,12 @@ HSTREAM Engine::CreateStream(const std::string& path, BASS_DWORD flags) {
     if (!device_.IsOpen()) return 0;  // the output was freed meanwhile
     device_.Attach(stream);
     return streams_.Add(std::move(stream));
+}
+
+bool Engine::PlayStream(Stream& stream, bool restart) {
+    if (!stream.Play(restart, playbackBufferMs.load())) return false;
+    device_.Wake(restart);
+    return true;
 }
 
 bool Engine::FreeStream(HSTREAM handle) {

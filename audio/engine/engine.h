@@ -26,6 +26,9 @@ public:
     // Settings, in milliseconds.
     std::atomic<int> playbackBufferMs{500};
     std::atomic<int> deviceBufferMs{100};
+    // A new device buffer: the open output takes it when it can without
+    // cutting any sound (see OutputDevice::SetPeriod).
+    void SetDeviceBuffer(int ms);
 
     bool Init(int device);
     bool Free();
@@ -43,11 +46,17 @@ public:
         return device_.WaitUntilMixable(frames, timeout);
     }
     bool MixByHand(int16_t* out, size_t frames) { return device_.MixByHand(out, frames); }
+    // Whether the output feeds the sound device: it stops once nothing plays.
+    bool OutputRunning() const { return device_.IsRunning(); }
+    // The callback period of the sound device open now; 0 when none is.
+    int OutputPeriod() const { return device_.OpenPeriod(); }
 
     // 0 when the file cannot be decoded, when the decoder module is missing or
     // broken, or when a playing stream is asked for before the output is started.
     HSTREAM CreateStream(const std::string& path, BASS_DWORD flags);
     bool FreeStream(HSTREAM handle);
+    // Starts or resumes `stream` and the output with it.
+    bool PlayStream(Stream& stream, bool restart);
     std::shared_ptr<Stream> FindStream(BASS_DWORD handle) const { return streams_.Find(handle); }
 
     AddonRegistry& Addons() { return addons_; }

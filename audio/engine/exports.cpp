@@ -45,7 +45,7 @@ LIRRA_EXPORT BASS_BOOL BASS_SetConfig(BASS_DWORD option, BASS_DWORD value) {
             Engine::Instance().playbackBufferMs = std::max(ms, kMinBufferMs);
             return 1;
         case BASS_CONFIG_DEV_BUFFER:
-            Engine::Instance().deviceBufferMs = std::max(ms, kMinBufferMs);
+            Engine::Instance().SetDeviceBuffer(std::max(ms, kMinBufferMs));
             return 1;
         default:
             return 0;
@@ -109,7 +109,7 @@ LIRRA_EXPORT BASS_QWORD BASS_StreamGetFilePosition(HSTREAM handle, BASS_DWORD mo
 LIRRA_EXPORT BASS_BOOL BASS_ChannelPlay(BASS_DWORD handle, BASS_BOOL restart) {
     return Guarded(0, [&] {
         const auto stream = Find(handle);
-        return stream && stream->Play(restart != 0, Engine::Instance().playbackBufferMs.load()) ? 1 : 0;
+        return stream && Engine::Instance().PlayStream(*stream, restart != 0) ? 1 : 0;
     });
 }
 

@@ -54,6 +54,23 @@ public:
         return frames;
     }
 
+    // Adds up to `frames` frames into `mix`, frame i scaled by gain(i) / 32768,
+    // and removes them when `remove`: the fades at a pause and a resume.
+    template <typename Gain>
+    size_t AddScaledInto(int32_t* mix, size_t frames, bool remove, Gain gain) {
+        frames = std::min(frames, size_);
+        for (size_t i = 0; i < frames; ++i) {
+            const int32_t g = gain(i);
+            const int16_t* from = &data_[((head_ + i) % capacity_) * channels_];
+            for (size_t c = 0; c < channels_; ++c) mix[i * channels_ + c] += from[c] * g / 32768;
+        }
+        if (remove) {
+            head_ = (head_ + frames) % std::max<size_t>(capacity_, 1);
+            size_ -= frames;
+        }
+        return frames;
+    }
+
 private:
     std::vector<int16_t> data_;
     size_t channels_ = 2;

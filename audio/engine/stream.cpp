@@ -41,6 +41,13 @@ bool Stream::Play(bool restart, int bufferMs) {
         ringCapacity_ = capacity;
     }
     if (!thread_.joinable()) thread_ = std::thread([this] { DecoderLoop(); });
+    if (state_ == State::Paused && !restart) {
+        // A pause whose fade has not been mixed yet is simply taken back.
+        fadeInLeft_ = fadeOutDue_ ? 0 : kFadeFrames;
+    } else {
+        fadeInLeft_ = 0;
+    }
+    fadeOutDue_ = false;
     state_ = State::Playing;
     wake_.notify_one();
     return true;
@@ -61,6 +68,7 @@ bool Stream::Pause() {
         std::lock_guard lock(mutex_);
         if (state_ != State::Playing || finished_) return false;
         state_ = State::Paused;
+        fadeOutDue_ = true;
     }
     filled_.notify_all();
     return true;
@@ -73,6 +81,7 @@ bool Stream::Stop(int64_t nowNs) {
         std::lock_guard lock(mutex_);
         if (state_ == State::Stopped) return true;
         state_ = State::Stopped;
+        fadeOutDue_ = false;
         filled_.notify_all();
         if (finished_) return true;
         heard = base_ + DeviceToSourceFrames(HeardDeviceFrames(nowNs));
@@ -144,6 +153,8 @@ bool Stream::SetPositionFrames(int64_t frame) {
         lastMixNs_ = 0;
         endQueued_ = false;
         finished_ = false;
+        fadeOutDue_ = false;
+        fadeInLeft_ = 0;
     }
     wake_.notify_one();
     return true;
@@ -163,14 +174,33 @@ int64_t Stream::ReadDecoded(int16_t* pcm, int64_t frames) {
     return n;
 }
 
-bool Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs) {
+Stream::Mixed Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs) {
     bool refill = false;
+    bool playing = false;
     size_t mixed = 0;
     {
         std::lock_guard lock(mutex_);
-        if (state_ != State::Playing || finished_) return false;
+        if (state_ == State::Paused && fadeOutDue_) {
+            // What would have come next, faded out, and left in the ring: the
+            // resume starts from it again.
+            fadeOutDue_ = false;
+            const size_t n = std::min(frames, kFadeFrames);
+            const size_t faded = ring_.AddScaledInto(mix, n, false, [n](size_t i) {
+                return static_cast<int32_t>(32768 * (n - i) / (n + 1));
+            });
+            return {faded > 0, false};
+        }
+        if (state_ != State::Playing || finished_) return {};
         latency_ = latencyFrames;
-        mixed = ring_.PopInto(mix, frames);
+        if (fadeInLeft_ > 0) {
+            const size_t n = std::min(frames, fadeInLeft_);
+            const size_t done = kFadeFrames - fadeInLeft_;
+            mixed = ring_.AddScaledInto(mix, n, true, [done](size_t i) {
+                return static_cast<int32_t>(32768 * (done + i + 1) / (kFadeFrames + 1));
+            });
+            fadeInLeft_ -= mixed;
+        }
+        mixed += ring_.PopInto(mix + mixed * kDeviceChannels, frames - mixed);
         mixedData_ += static_cast<int64_t>(mixed);
         mixedTotal_ += static_cast<int64_t>(mixed);
         if (mixed > 0) lastMixNs_ = nowNs;
@@ -185,11 +215,12 @@ bool Stream::MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t now
             }
         }
         refill = NeedsRefill();
+        playing = state_ == State::Playing && !finished_;
     }
     // Waking the decoder only when there is a refill's worth of room keeps it
     // asleep through most periods of the device.
     if (refill) wake_.notify_one();
-    return mixed > 0;
+    return {mixed > 0, playing};
 }
 
 bool Stream::WaitUntilMixable(size_t frames, std::chrono::nanoseconds timeout) const {

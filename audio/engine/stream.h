@@ -72,9 +72,20 @@ public:
     // Decode-only streams: the next decoded frames; 0 at the end, -1 on failure.
     int64_t ReadDecoded(int16_t* pcm, int64_t frames);
 
-    // Audio callback thread: adds up to `frames` device frames to `mix`. True
-    // when it added any.
-    bool MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs);
+    // What one mixing pass found: whether the stream added audio, and whether
+    // it still wants the device (playing and not yet heard to its end).
+    struct Mixed {
+        bool added = false;
+        bool playing = false;
+    };
+    // Audio callback thread: adds up to `frames` device frames to `mix`.
+    // Right after a pause it adds a short fade of what would have come next,
+    // and after a resume it fades in, so neither clicks; the fade-out is not
+    // counted as heard: the position stays where the pause took it.
+    Mixed MixInto(int32_t* mix, size_t frames, int latencyFrames, int64_t nowNs);
+
+    // Frames a pause fades out in and a resume fades in (10 ms).
+    static constexpr size_t kFadeFrames = 441;
 
     // For an output driven by hand (tests): waits until the next MixInto of
     // `frames` frames finds them decoded (at most half the ring is asked for:
@@ -116,6 +127,8 @@ private:
     size_t ringCapacity_ = 0;
     bool endQueued_ = false;  // the last sample is in the ring
     bool finished_ = false;   // the last sample has been played
+    bool fadeOutDue_ = false; // paused: the next pass fades out
+    size_t fadeInLeft_ = 0;   // resumed: frames of the fade-in still to mix
     bool closed_ = false;
     int64_t base_ = 0;        // source frame the ring's first sample came from
     int64_t mixedData_ = 0;   // device frames of audio mixed since base_

@@ -33,3 +33,15 @@ LIRRA_EXPORT BASS_BOOL lirra_test_output_mix(int16_t* out, BASS_DWORD frames, BA
         return 0;
     }
 }
+
+LIRRA_EXPORT BASS_BOOL lirra_test_output_running() {
+    return Engine::Instance().OutputRunning() ? 1 : 0;
+}
+
+LIRRA_EXPORT BASS_DWORD lirra_test_output_period() {
+    try {
+        return static_cast<BASS_DWORD>(Engine::Instance().OutputPeriod());
+    } catch (...) {
+        return 0;
+    }
+}

@@ -22,8 +22,16 @@ typedef BASS_BOOL (*LirraTestOutputSetTime)(int64_t nowNs);
 // its playback buffer is waited for) or its end queued; 0 when it timed out
 // (nothing is mixed then), or when the output is not driven by hand.
 typedef BASS_BOOL (*LirraTestOutputMix)(int16_t* out, BASS_DWORD frames, BASS_DWORD waitMs);
+// Whether the output runs: it stops once no stream has played or been heard
+// for its latency, and starts again when a stream plays.
+typedef BASS_BOOL (*LirraTestOutputRunning)();
+// The callback period of the sound device open now, in frames; 0 when none is
+// (always 0 while the output is driven by hand).
+typedef BASS_DWORD (*LirraTestOutputPeriod)();
 }
 
 #define LIRRA_TEST_OUTPUT_INIT "lirra_test_output_init"
 #define LIRRA_TEST_OUTPUT_SET_TIME "lirra_test_output_set_time"
 #define LIRRA_TEST_OUTPUT_MIX "lirra_test_output_mix"
+#define LIRRA_TEST_OUTPUT_RUNNING "lirra_test_output_running"
+#define LIRRA_TEST_OUTPUT_PERIOD "lirra_test_output_period"

@@ -135,6 +135,42 @@ TEST_F(Monitor, InactiveWindowKeepsTheSeekBarButFollowsThePosition) {
     EXPECT_EQ(scripted::Position(), 140) << "moving the bar did not seek";
 }
 
+TEST_F(Monitor, InactiveWindowWakesTheMonitorOnceASecondAndEveryTickNearTheEnd) {
+    const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 60);  // 600 tenths
+    const QString b = fx.AddTrack(QStringLiteral("b.mp3"), 60);
+    TForm1& f = StartPlaying({a, b});
+    ASSERT_EQ(f.TrackBar1.Max, 600);
+    ManualClock& clock = fx.manualClock();
+    const auto nextLookIn = [&] { return clock.NextDeadline() - clock.NowMs(); };
+    fx.Advance(300);
+    EXPECT_EQ(nextLookIn(), 100);
+    f.FormDeactivate();
+    scripted::SetPosition(100);
+    fx.Advance(100);
+    EXPECT_EQ(nextLookIn(), 600) << "to the once-a-second update";
+    fx.Advance(600);
+    EXPECT_EQ(f.Playback.ShownPosition, 100);
+    EXPECT_EQ(nextLookIn(), 1000);
+
+    // Half a second before the end it looks every tick again, and the end
+    // is seen at the first tick past it, as with the window active.
+    scripted::SetPosition(595);
+    fx.Advance(1000);
+    EXPECT_EQ(f.Playback.ShownPosition, 595);
+    EXPECT_EQ(nextLookIn(), 500);
+    scripted::SetPosition(599);
+    fx.Advance(500);
+    EXPECT_EQ(nextLookIn(), 100);
+    scripted::SetPosition(601);
+    fx.Advance(100);
+    EXPECT_EQ(f.Order.CurrentEntry, 1);
+
+    // Back in the window: every tick.
+    f.FormActivate();
+    fx.Advance(1000);
+    EXPECT_EQ(nextLookIn(), 100);
+}
+
 TEST_F(Monitor, PauseStopsUpdatesUntilResumed) {
     const QString a = fx.AddTrack(QStringLiteral("a.mp3"), 600);
     TForm1& f = StartPlaying({a});

@@ -45,6 +45,15 @@ TEST_F(RealEngine, PlaylistPlaysThroughAndStopsAtItsEnd) {
     EXPECT_EQ(saved.readAll().count("#EXTINF:0,"), 3);
 }
 
+TEST_F(RealEngine, AnActiveWindowAsksForTheShortDeviceBufferAndAnInactiveOneForTheLongOne) {
+    TForm1& f = fx.StartAndActivate();
+    EXPECT_EQ(f.Audio.BASS_GetConfig(BASS_CONFIG_DEV_BUFFER), 100u);
+    f.FormDeactivate();
+    EXPECT_EQ(f.Audio.BASS_GetConfig(BASS_CONFIG_DEV_BUFFER), 200u);
+    f.FormActivate();
+    EXPECT_EQ(f.Audio.BASS_GetConfig(BASS_CONFIG_DEV_BUFFER), 100u);
+}
+
 TEST_F(RealEngine, SegmentEndsAtItsEndTimeWhileTheStreamGoesOn) {
     const QString live = fx.AddTrack(QStringLiteral("live.wav"), 2.0);
     fx.WritePlaylist(QStringLiteral("live.m3u8"),

@@ -156,20 +156,25 @@ TEST(PlaylistItem, TitleAndDurationFromTheInfoLine) {
 }
 
 TEST(PlaylistItem, RowsOfOneLoadShareEachDurationText) {
-    QHash<int, QString> shared;
+    PlaylistRowTexts shared;
     const PlaylistLine lines[] = {
         {QStringLiteral("#EXTINF:215,A"), QStringLiteral("/m/a.mp3")},
         {QStringLiteral("#EXTINF:61,B"), QStringLiteral("/m/b.mp3")},
         {QStringLiteral("#EXTINF:215,C"), QStringLiteral("/m/c.mp3")},
         {QStringLiteral("#EXTINF:-1,D"), QStringLiteral("/m/d.mp3")},
+        {QString(), QStringLiteral("/m/E.flac")},
+        {QString(), QStringLiteral("/m/f.flac|0|20*F")},
     };
     TListItems rows;
     for (const PlaylistLine& line : lines) {
         rows.append(PlaylistItem(line, &shared));
         const TListItem alone = PlaylistItem(line);
         EXPECT_EQ(rows.last().Text, alone.Text);
+        EXPECT_EQ(rows.last().Detail, alone.Detail);
         EXPECT_EQ(rows.last().ButtonText, alone.ButtonText);
     }
+    EXPECT_EQ(rows[4].Text, QStringLiteral("E.flac"));
+    EXPECT_EQ(rows[5].Text, QStringLiteral("f.flac|0|20*F"));
     EXPECT_EQ(rows[0].ButtonText.constData(), rows[2].ButtonText.constData());
     EXPECT_NE(rows[0].ButtonText, rows[1].ButtonText);
 }

@@ -25,11 +25,13 @@ DrivenOutput::DrivenOutput(const AudioLibrary& audio) : audio_(audio), period_(k
     init_ = reinterpret_cast<LirraTestOutputInit>(dlsym(module, LIRRA_TEST_OUTPUT_INIT));
     setTime = reinterpret_cast<LirraTestOutputSetTime>(dlsym(module, LIRRA_TEST_OUTPUT_SET_TIME));
     mix = reinterpret_cast<LirraTestOutputMix>(dlsym(module, LIRRA_TEST_OUTPUT_MIX));
+    running_ = reinterpret_cast<LirraTestOutputRunning>(dlsym(module, LIRRA_TEST_OUTPUT_RUNNING));
+    period = reinterpret_cast<LirraTestOutputPeriod>(dlsym(module, LIRRA_TEST_OUTPUT_PERIOD));
     dlclose(module);  // only drops the reference this lookup took
 }
 
 bool DrivenOutput::Start(BASS_DWORD latencyFrames) {
-    if (init_ == nullptr || setTime == nullptr || mix == nullptr) return false;
+    if (init_ == nullptr || setTime == nullptr || mix == nullptr || running_ == nullptr) return false;
     audio_.BASS_SetConfig(BASS_CONFIG_BUFFER, 1000);
     if (init_(latencyFrames) == 0) return false;
     periodsDone_ = 0;

@@ -49,13 +49,20 @@ public:
     void Record(bool on) { recording_ = on; }
     const std::vector<int16_t>& Recorded() const { return recorded_; }
 
+    // Whether the output runs (it stops once nothing plays and what it held
+    // has been heard).
+    bool Running() const { return running_ != nullptr && running_() != 0; }
+
     // The entry points, for a test that mixes from a thread of its own.
     LirraTestOutputSetTime setTime = nullptr;
     LirraTestOutputMix mix = nullptr;
+    // The period of the sound device open now (an output opened on SDL).
+    LirraTestOutputPeriod period = nullptr;
 
 private:
     const AudioLibrary& audio_;
     LirraTestOutputInit init_ = nullptr;
+    LirraTestOutputRunning running_ = nullptr;
     int64_t periodsDone_ = 0;
     bool recording_ = false;
     std::vector<int16_t> period_;

@@ -80,5 +80,49 @@ TEST_F(RealDeviceTest, AShortFilePlaysThroughSdlsCallbackToItsEnd) {
     EXPECT_TRUE(audio_.BASS_StreamFree(s));
 }
 
+// Waits (60 s at most) until `done` holds.
+template <typename Done>
+bool WaitFor(Done&& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The sound device closes once nothing plays, opens again with a stream, and
+// takes a new period only while it holds nothing but silence.
+TEST_F(RealDeviceTest, TheDeviceClosesWhenIdleAndChangesItsPeriodOnlyBetweenSounds) {
+    const DrivenOutput lookups(audio_);
+    ASSERT_NE(lookups.period, nullptr);
+    const QString path = folder_.writeFile(QStringLiteral("a.wav"), MakeWav(0.6, 44100, 2));
+    ASSERT_TRUE(audio_.StartOutput(nullptr));  // a 200 ms buffer: 8192 frames a period
+    EXPECT_TRUE(WaitFor([&] { return lookups.period() == 0; })) << "idle, the device closes";
+
+    const HSTREAM s = audio_.StreamCreateFile(path, BASS_STREAM_PRESCAN);
+    ASSERT_NE(s, 0u);
+    ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
+    EXPECT_TRUE(WaitFor([&] { return lookups.period() == 8192; }));
+    audio_.BASS_SetConfig(BASS_CONFIG_DEV_BUFFER, 100);  // 4096 frames
+    // It keeps its period while the stream plays...
+    BASS_DWORD whilePlaying = 8192;
+    EXPECT_TRUE(WaitFor([&] {
+        if (audio_.BASS_ChannelIsActive(s) == BASS_ACTIVE_STOPPED) return true;
+        whilePlaying = lookups.period();
+        return whilePlaying != 8192;
+    }));
+    EXPECT_EQ(whilePlaying, 8192u);
+    // ...until it holds only silence: then another device replaces it (or,
+    // with a driver that opens one device at a time, such as the dummy one,
+    // it closes), and the next sound plays with the new period.
+    EXPECT_TRUE(WaitFor([&] { return lookups.period() != 8192; }));
+    ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
+    EXPECT_TRUE(WaitFor([&] { return lookups.period() == 4096; }));
+    EXPECT_TRUE(WaitFor([&] { return audio_.BASS_ChannelIsActive(s) == BASS_ACTIVE_STOPPED; }));
+    EXPECT_EQ(audio_.BASS_ChannelGetPosition(s, BASS_POS_BYTE), audio_.BASS_ChannelGetLength(s, BASS_POS_BYTE));
+    EXPECT_TRUE(audio_.BASS_StreamFree(s));
+}
+
 }  // namespace
 }  // namespace lirra::test

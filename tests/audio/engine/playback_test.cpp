@@ -3,7 +3,9 @@
 // reported once it has been heard, and concurrent control from several
 // threads while the device mixes is safe. Nothing here depends on how fast
 // the machine is: each period waits for its audio, and the clock is the test's.
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -125,6 +127,82 @@ TEST_F(PlaybackTest, PauseHoldsThePositionAndPlayResumes) {
     EXPECT_EQ(Activity(s), kPlaying);
     ASSERT_TRUE(output_.Run(0.5));
     EXPECT_NEAR(Seconds(s), paused + 0.5 - kHeld, kFrame);
+    audio_.BASS_StreamFree(s);
+}
+
+TEST_F(PlaybackTest, TheOutputRunsOnlyWhileAStreamPlaysOrIsStillHeard) {
+    // Opened at the start; nothing plays, so it stops once its latency passed.
+    EXPECT_TRUE(output_.Running());
+    ASSERT_TRUE(output_.Run(kPeriod));
+    EXPECT_FALSE(output_.Running());
+
+    const HSTREAM s = audio_.StreamCreateFile(Wav(QStringLiteral("a.wav"), 1.0), BASS_STREAM_PRESCAN);
+    ASSERT_NE(s, 0u);
+    EXPECT_FALSE(output_.Running());  // a stream that does not play yet
+    ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
+    EXPECT_TRUE(output_.Running());
+    ASSERT_TRUE(output_.Run(0.3));
+    EXPECT_NEAR(Seconds(s), 0.3, kFrame);
+
+    // A pause: the fade is mixed in the next period, which the device still
+    // plays; the period after it finds nothing to play and stops the output.
+    ASSERT_TRUE(audio_.BASS_ChannelPause(s));
+    ASSERT_TRUE(output_.Run(kPeriod));
+    EXPECT_TRUE(output_.Running());
+    ASSERT_TRUE(output_.Run(kPeriod));
+    EXPECT_FALSE(output_.Running());
+    ASSERT_TRUE(output_.Run(0.5));
+    EXPECT_NEAR(Seconds(s), 0.3, kFrame) << "the fade is not counted as heard";
+
+    // The resume starts it at once, from where the pause left.
+    ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 0));
+    EXPECT_TRUE(output_.Running());
+    ASSERT_TRUE(output_.Run(0.2));
+    EXPECT_NEAR(Seconds(s), 0.5, kFrame);
+
+    // Played to its end: the stream stops once its last sample was heard,
+    // and the output with it.
+    ASSERT_GE(output_.RunUntilStopped(s, 2.0), 0.0);
+    EXPECT_FALSE(output_.Running());
+    // Stopped streams and freed streams leave it stopped.
+    ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
+    ASSERT_TRUE(output_.Run(0.1));
+    ASSERT_TRUE(audio_.BASS_ChannelStop(s));
+    ASSERT_TRUE(output_.Run(2 * kPeriod));
+    EXPECT_FALSE(output_.Running());
+    EXPECT_TRUE(audio_.BASS_StreamFree(s));
+    EXPECT_FALSE(output_.Running());
+}
+
+// The largest step between two neighbouring samples of the left channel.
+int LargestStep(const std::vector<int16_t>& pcm) {
+    int largest = 0;
+    for (size_t i = 2; i < pcm.size(); i += 2) largest = std::max(largest, std::abs(pcm[i] - pcm[i - 2]));
+    return largest;
+}
+
+TEST_F(PlaybackTest, PauseAndResumeFadeRatherThanCutTheWave) {
+    // A 440 Hz sine of amplitude 12000 steps by at most 2 pi 440 / 44100 of
+    // it between samples (about 750); a cut to silence steps by up to 12000.
+    constexpr int kSineStep = 800;
+    const HSTREAM s = audio_.StreamCreateFile(Wav(QStringLiteral("a.wav"), 2.0), BASS_STREAM_PRESCAN);
+    ASSERT_NE(s, 0u);
+    ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 1));
+    ASSERT_TRUE(output_.Run(0.2));
+    output_.Record(true);
+    // Pauses at several phases of the wave (a period is 4.41 of its cycles),
+    // each followed by a resume.
+    for (const int periods : {1, 2, 3}) {
+        ASSERT_TRUE(output_.Run(periods * kPeriod));
+        ASSERT_TRUE(audio_.BASS_ChannelPause(s));
+        ASSERT_TRUE(output_.Run(0.05));
+        ASSERT_TRUE(audio_.BASS_ChannelPlay(s, 0));
+        ASSERT_TRUE(output_.Run(0.05));
+    }
+    const std::vector<int16_t>& pcm = output_.Recorded();
+    ASSERT_FALSE(pcm.empty());
+    EXPECT_GT(*std::max_element(pcm.begin(), pcm.end()), 11000);
+    EXPECT_LT(LargestStep(pcm), kSineStep);
     audio_.BASS_StreamFree(s);
 }
 
