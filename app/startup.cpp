@@ -6,6 +6,7 @@
 #include "audio/audio_library.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/text_file.h"
 
 namespace lirra {
 
@@ -13,6 +14,11 @@ void TForm1::FormCreate() {
     App.ExeDir = WithTrailingDelim(Services.ExeDir);
     App.PluginDir = App.ExeDir + QStringLiteral("plugins") + PathDelim();
     App.PlaylistDir = App.ExeDir + QStringLiteral("playlists") + PathDelim();
+    // A save cut short (a kill, a power cut) leaves its temporary file behind;
+    // one among the playlists would be listed as a playlist.
+    RemoveLeftoverTemporaries(App.PlaylistDir, {QStringLiteral("*.m3u8"), QStringLiteral("*.m3u")},
+                              {QStringLiteral("lirra-scan.tmp")});
+    RemoveLeftoverTemporaries(App.ExeDir, {QStringLiteral("lirra.ini")});
 
     if (!Audio.LoadAudioLibrary()) {
         ShowMessage(QStringLiteral("Can't run without ") + Audio.ModuleFileName());

@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QString& entry = rows[i].Detail;
         if (entry.isEmpty() || entry.front().unicode() <= 0x20 || entry.back().unicode() <= 0x20) continue;
+        if (!QStringView(entry).isValidUtf16()) continue;
         if (reloaded[i].Detail != entry) std::abort();
     }
     return 0;

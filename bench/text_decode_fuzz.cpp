@@ -41,7 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     if (fast != QByteArray(encoder.encode(text))) std::abort();
 
+    // Marks at the start of a text are all dropped on reading (an editor
+    // that saved a file twice may leave two): the first line is compared
+    // without them.
+    const auto withoutMarks = [](QStringList l) {
+        if (!l.isEmpty())
+            while (l.first().startsWith(QChar(0xFEFF))) l.first().remove(0, 1);
+        return l;
+    };
     const QByteArray written = lirra::EncodeTextLines(lines);
-    if (WellFormed(text) && lirra::SplitLines(lirra::DecodeText(written, language)) != lines) std::abort();
+    if (WellFormed(text) &&
+        withoutMarks(lirra::SplitLines(lirra::DecodeText(written, language))) != withoutMarks(lines))
+        std::abort();
     return 0;
 }

@@ -16,7 +16,7 @@ packages=(
   libtag1-dev libcurl4-openssl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
-  ffmpeg dbus dbus-x11 xvfb xauth
+  ffmpeg dbus dbus-x11 xvfb xauth python3
   # trying the window by hand under Xvfb: pointer input and screenshots
   xdotool imagemagick
   # sanitizer and fuzzer runtimes

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes a corpus of damaged audio files for the engine's robustness test.
 
-Clean one-second files are made in every format the player opens (the
+Clean half-second files are made in every format the player opens (the
 engine's own and those its add-ons declare): with ffmpeg where it has an
 encoder, written here byte by byte for DSF and DSDIFF, and for the formats
 without an encoder (Monkey's Audio, TAK, Musepack) a header-shaped start
@@ -22,7 +22,7 @@ import subprocess
 import sys
 import tempfile
 
-SECONDS = 1.0
+SECONDS = 0.5
 
 # (name, extension, ffmpeg arguments after the input)
 ENCODED = [

@@ -28,7 +28,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$build" --target $(printf 'lirra_%s_fuzz ' "${targets[@]}")
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# Allocation stacks are not recorded (each costs an unwinding of the stack,
+# and the parsers allocate a great deal): run a finding again with
+# ASAN_OPTIONS=detect_leaks=1 for its allocation and free stacks.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:malloc_context_size=0:quarantine_size_mb=32"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/findings"
@@ -36,11 +39,15 @@ failed=()
 for name in "${targets[@]}"; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
+  # Text formats are line-based: a few hundred bytes reach every rule and
+  # keep each run short. Audio needs whole headers and a few frames.
+  max_len=512
+  [ "$name" = engine_open ] && max_len=16384
   dict=()
   [ -f "$root/bench/fuzz_dict/$name.dict" ] && dict=(-dict="$root/bench/fuzz_dict/$name.dict")
   log="$build/fuzz-$name.log"
   echo "== $name"
-  if "$build/bin/lirra_${name}_fuzz" "${limit[@]}" "${dict[@]}" -timeout=10 -rss_limit_mb=2048 \
+  if "$build/bin/lirra_${name}_fuzz" "${limit[@]}" "${dict[@]}" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
       "$corpus" "$root/bench/fuzz_corpus/$name" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" || true
