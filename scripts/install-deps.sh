@@ -18,7 +18,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   ffmpeg dbus dbus-x11 xvfb xauth python3
   # trying the window by hand under Xvfb: pointer input and screenshots
-  xdotool imagemagick
+  xdotool imagemagick python3-xlib
   # sanitizer and fuzzer runtimes
   clang libclang-rt-14-dev
   # a font for the window
