@@ -343,13 +343,12 @@ def close_runs(args):
             f.write(("\r\n".join(settings) + "\r\n").encode())
 
     def start_scan(window):
-        # The menu key opens the options; the "Scan" row opens the folder page
-        # on open_dir; SCAN scans it. Positions in the 360 x 560 window at 0,0.
-        xdotool(display_name, "key", "--window", str(window.id), "Menu")
-        time.sleep(0.3)
-        xdotool(display_name, "mousemove", "180", "150", "click", "1")
-        time.sleep(0.3)
-        xdotool(display_name, "mousemove", "253", "536", "click", "1")
+        # The menu button opens the options; their "Scan" row opens the folder
+        # page on open_dir; SCAN scans it. Positions in the 360 x 560 window,
+        # which the settings place at 0,0 (Xvfb has no window manager).
+        for x, y in ((336, 23), (180, 148), (253, 536)):
+            xdotool(display_name, "mousemove", str(x), str(y), "click", "1")
+            time.sleep(0.4)
 
     kinds = ["scan", "playback"]
     results = {k: {"runs": 0, "ok": 0, "slowest": 0.0, "by signal": 0, "by window": 0} for k in kinds}
