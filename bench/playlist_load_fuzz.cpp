@@ -46,8 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rows.append(lirra::PlaylistItem(line, &durationTexts));
     }
 
-    // Saved and loaded again, the rows are the same rows.
-    const QByteArray saved = lirra::PlaylistFileBytes(rows, file.Sorted, -1, QString(), file.KeptAside);
+    // Saved and loaded again, the rows are the same rows. Only rows a line
+    // can carry take part: none that begins or ends in a blank or control
+    // character (lines are trimmed, and a path cleaned of "/." may end in
+    // one) or holds a lone surrogate, which UTF-8 cannot carry.
+    lirra::TListItems kept;
+    for (const lirra::TListItem& row : std::as_const(rows)) {
+        const QString& entry = row.Detail;
+        if (entry.isEmpty() || entry.front().unicode() <= 0x20 || entry.back().unicode() <= 0x20) continue;
+        if (!QStringView(entry).isValidUtf16()) continue;
+        kept.append(row);
+    }
+    const QByteArray saved = lirra::PlaylistFileBytes(kept, file.Sorted, -1, QString(), file.KeptAside);
     const lirra::PlaylistLines again =
         lirra::PreparePlaylistLines(lirra::SplitLines(lirra::DecodeText(saved, 1033)), folder, probe);
     lirra::TListItems reloaded;
@@ -55,12 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (lirra::EntryKindOf(line.Entry) == lirra::kEntryCueSheet) continue;
         reloaded.append(lirra::PlaylistItem(line));
     }
-    if (reloaded.size() != rows.size()) std::abort();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString& entry = rows[i].Detail;
-        if (entry.isEmpty() || entry.front().unicode() <= 0x20 || entry.back().unicode() <= 0x20) continue;
-        if (!QStringView(entry).isValidUtf16()) continue;
-        if (reloaded[i].Detail != entry) std::abort();
+    if (reloaded.size() != kept.size()) std::abort();
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (reloaded[i].Detail != kept[i].Detail) std::abort();
     }
     return 0;
 }

@@ -237,7 +237,8 @@ def kill_runs(args):
         leftover_seen += left
         if problems:
             failures.append((run, took, problems))
-            print(f"run {run}: killed after {took:.2f} s: {'; '.join(problems)}")
+        print(f"run {run}: killed after {took:.2f} s: " + ("; ".join(problems) if problems else
+              f"whole ({sum(outcome.values()) // 2} so far)"), flush=True)
     # The next start removes what the kills left.
     restore()
     p = start(folder, env)
