@@ -12,7 +12,9 @@ namespace {
 
 constexpr qsizetype kMaxValueLength = 32767;
 
-constexpr QStringConverter::Flags kKeepMark = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+// Decoding a line: a byte-order mark at its start is kept as a character.
+constexpr QStringConverter::Flags kKeepMark =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 QByteArray ByteOrderMark(IniDocument::Encoding encoding) {
     switch (encoding) {
