@@ -14,27 +14,26 @@ const QString kSection = QStringLiteral("main");
 
 void SetRow(TListBox& menu, int row, bool checked) { menu.SetRowChecked(row, checked); }
 
-// Writes keys one by one until the first failure, after which it writes nothing
-// more: a file that refused one key refuses the rest, and the user is told once.
+// Gathers the keys into one write of the file, so a close cut short leaves
+// the old settings or the new ones, never a mix. After the first refused key
+// nothing more is set: a file that refused one key refuses the rest, and the
+// user is told once.
 class SettingsWriter {
 public:
-    explicit SettingsWriter(IniFile& ini) : ini_(ini) {}
+    explicit SettingsWriter(const IniFile& ini) : batch_(ini) {}
     void Text(const char* key, const QString& value) {
-        if (ok_) ok_ = ini_.WriteString(QLatin1String(key), value);
+        if (ok_) ok_ = batch_.WriteString(QLatin1String(key), value);
     }
-    void Int(const char* key, int value) {
-        if (ok_) ok_ = ini_.WriteInteger(QLatin1String(key), value);
-    }
-    void Bool(const char* key, bool value) {
-        if (ok_) ok_ = ini_.WriteBool(QLatin1String(key), value);
-    }
+    void Int(const char* key, int value) { Text(key, QString::number(value)); }
+    void Bool(const char* key, bool value) { Text(key, value ? QStringLiteral("1") : QStringLiteral("0")); }
     void Delete(const char* key) {
-        if (ok_) ok_ = ini_.DeleteKey(QLatin1String(key));
+        if (ok_) ok_ = batch_.DeleteKey(QLatin1String(key));
     }
-    bool ok() const { return ok_; }
+    // Writes what was set; whether every key reached the file.
+    bool Commit() { return batch_.Commit() && ok_; }
 
 private:
-    IniFile& ini_;
+    IniFile::Batch batch_;
     bool ok_ = true;
 };
 
@@ -181,7 +180,7 @@ void TForm1::SaveSettings() {
     // The user's configuration folder may not exist yet; a failure shows as
     // the failed write below.
     CreateDirectories(App.SettingsDir);
-    IniFile ini(SettingsPath(), kSection);
+    const IniFile ini(SettingsPath(), kSection);
     SettingsWriter write(ini);
 
     write.Text("open_dir", Scan.OpenDir);
@@ -244,7 +243,7 @@ void TForm1::SaveSettings() {
         write.Int("pos_h", Window.ClientHeight);
     }
 
-    if (!write.ok()) ShowMessage(QStringLiteral("Unable to write to ") + ini.path());
+    if (!write.Commit()) ShowMessage(QStringLiteral("Unable to write to ") + ini.path());
 }
 
 }  // namespace lirra

@@ -7,6 +7,7 @@
 #include "audio/audio_library.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/text_file.h"
 
 namespace lirra {
 
@@ -16,6 +17,11 @@ void TForm1::FormCreate() {
     App.PluginDir = App.ExeDir + QStringLiteral("plugins") + PathDelim();
     App.PlaylistDir = Services.PlaylistDir.isEmpty() ? App.ExeDir + QStringLiteral("playlists") + PathDelim()
                                                      : WithTrailingDelim(Services.PlaylistDir);
+    // A save cut short (a kill, a power cut) leaves its temporary file behind;
+    // one among the playlists would be listed as a playlist.
+    RemoveLeftoverTemporaries(App.PlaylistDir, {QStringLiteral("*.m3u8"), QStringLiteral("*.m3u")},
+                              {QStringLiteral("lirra-scan.tmp")});
+    RemoveLeftoverTemporaries(App.SettingsDir, {QStringLiteral("lirra.ini")});
 
     if (!Audio.LoadAudioLibrary()) {
         ShowMessage(QStringLiteral("Can't run without ") + Audio.ModuleFileName());

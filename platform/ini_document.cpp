@@ -12,6 +12,10 @@ namespace {
 
 constexpr qsizetype kMaxValueLength = 32767;
 
+// Decoding a line: a byte-order mark at its start is kept as a character.
+constexpr QStringConverter::Flags kKeepMark =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
 QByteArray ByteOrderMark(IniDocument::Encoding encoding) {
     switch (encoding) {
         case IniDocument::Encoding::Utf16Le: return QByteArray("\xFF\xFE", 2);
@@ -121,10 +125,15 @@ QByteArray IniDocument::Serialize() const {
 
 QString IniDocument::Decode(const QByteArray& raw) const {
     switch (encoding_) {
-        case Encoding::Utf16Le: return QStringDecoder(QStringConverter::Utf16LE).decode(raw);
-        case Encoding::Utf16Be: return QStringDecoder(QStringConverter::Utf16BE).decode(raw);
+        // A line is never the start of the file (whose mark is not part of
+        // any line): a byte-order mark at its start is a character of it, as
+        // it is in a file read as ANSI. Dropping it would make "\uFEFF[main]"
+        // a section in one encoding and none in another, and the encoding a
+        // file is read in changes when an edited line was all that was not UTF-8.
+        case Encoding::Utf16Le: return QStringDecoder(QStringConverter::Utf16LE, kKeepMark).decode(raw);
+        case Encoding::Utf16Be: return QStringDecoder(QStringConverter::Utf16BE, kKeepMark).decode(raw);
         case Encoding::Utf8WithBom:
-        case Encoding::Utf8: return QString::fromUtf8(raw);
+        case Encoding::Utf8: return QStringDecoder(QStringConverter::Utf8, kKeepMark).decode(raw);
         case Encoding::Ansi: return DecodeCodePage(raw, ansiCodePage_);
     }
     return {};

@@ -120,4 +120,31 @@ bool IniFile::DeleteKey(const QString& key) {
     return WriteFileAtomically(path_, doc->Serialize());
 }
 
+IniFile::Batch::Batch(const IniFile& file) : file_(file) {
+    bool exists = false;
+    doc_ = Load(file.path_, &exists);
+    if (!doc_ && !exists) doc_ = IniDocument::CreateNew();
+}
+
+bool IniFile::Batch::WriteString(const QString& key, const QString& value) {
+    if (!IsSingleLine(key) || !IsSingleLine(value) || key.contains(u'=') || key.trimmed().isEmpty())
+        return false;
+    if (!doc_) return false;
+    if (doc_->SetValue(file_.section_, key, value)) changed_ = true;
+    return true;
+}
+
+bool IniFile::Batch::DeleteKey(const QString& key) {
+    if (!doc_) return false;
+    if (doc_->RemoveKey(file_.section_, key)) changed_ = true;
+    return true;
+}
+
+bool IniFile::Batch::Commit() {
+    if (!changed_) return true;
+    if (!WriteFileAtomically(file_.path_, doc_->Serialize())) return false;
+    changed_ = false;
+    return true;
+}
+
 }  // namespace lirra

@@ -2,7 +2,11 @@
 // functions, on every platform.
 #pragma once
 
+#include <optional>
+
 #include <QString>
+
+#include "platform/ini_document.h"
 
 namespace lirra {
 
@@ -34,6 +38,26 @@ public:
     bool WriteInteger(const QString& key, int value);
     bool WriteBool(const QString& key, bool value);
     bool DeleteKey(const QString& key);
+
+    // Several changes that reach the file in one write: it then holds either
+    // its old content or every change, never a part of them, however the
+    // process ends meanwhile. Each call changes the key as the single-key
+    // call of the same name would; nothing reaches the file before Commit.
+    class Batch {
+    public:
+        explicit Batch(const IniFile& file);
+        // False when the key or value is refused, or the file is there but
+        // unreadable (it is then never replaced).
+        bool WriteString(const QString& key, const QString& value);
+        bool DeleteKey(const QString& key);
+        // Writes the changes, if any; false when the file could not be written.
+        bool Commit();
+
+    private:
+        const IniFile& file_;
+        std::optional<IniDocument> doc_;  // nullopt: there but unreadable
+        bool changed_ = false;
+    };
 
 private:
     QString path_;

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -134,6 +136,31 @@ bool WriteFileAtomicallyUnflushed(const QString& path, const QByteArray& bytes,
     QFile::remove(temporary);
     return false;
 #endif
+}
+
+bool IsLeftoverTemporary(const QString& fileName, const QStringList& targets) {
+    for (const QString& target : targets) {
+        // The temporary's name is the target's with a placeholder of six
+        // characters that the write fills with letters and digits.
+        QString pattern = QRegularExpression::escape(target);
+        pattern.replace(QStringLiteral("\\*"), QStringLiteral(".+"));
+        pattern += QStringLiteral("\\.[A-Za-z0-9]{6}");
+        const QRegularExpression leftover(QRegularExpression::anchoredPattern(pattern),
+                                          QRegularExpression::CaseInsensitiveOption);
+        if (leftover.match(fileName).hasMatch()) return true;
+    }
+    return false;
+}
+
+int RemoveLeftoverTemporaries(const QString& folder, const QStringList& targets, const QStringList& fixedNames) {
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const bool fixed = std::any_of(fixedNames.begin(), fixedNames.end(),
+                                       [&name](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+        if ((fixed || IsLeftoverTemporary(name, targets)) && QFile::remove(dir.filePath(name))) ++removed;
+    }
+    return removed;
 }
 
 QByteArray EncodeTextLines(const QStringList& lines) {

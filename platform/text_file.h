@@ -55,6 +55,18 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
 bool WriteFileAtomicallyUnflushed(const QString& path, const QByteArray& bytes,
                                   const QString& temporary);
 
+// Whether `fileName` is the temporary file an atomic write (WriteFileAtomically,
+// WriteFileAtomicallyPipelined) leaves behind when the process dies between
+// making it and renaming it over its target: the target's name, "." and six
+// letters or digits. `targets` are the targets' names or "*" patterns
+// ("lirra.ini", "*.m3u8"), matched without regard to case.
+bool IsLeftoverTemporary(const QString& fileName, const QStringList& targets);
+
+// Removes from `folder` every leftover temporary of `targets` and the files
+// named in `fixedNames` (temporaries of a fixed name); the number removed.
+int RemoveLeftoverTemporaries(const QString& folder, const QStringList& targets,
+                              const QStringList& fixedNames = {});
+
 // UTF-8 with byte-order mark and CR LF after every line.
 QByteArray EncodeTextLines(const QStringList& lines);
 

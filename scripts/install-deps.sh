@@ -16,9 +16,9 @@ packages=(
   libtag1-dev libcurl4-openssl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
-  ffmpeg dbus dbus-x11 xvfb xauth
+  ffmpeg dbus dbus-x11 xvfb xauth python3
   # trying the window by hand under Xvfb: pointer input and screenshots
-  xdotool imagemagick
+  xdotool imagemagick python3-xlib
   # the installed player: desktop entry and metadata checks, a null sound
   # sink for scripts/check-install.sh and bench/playing_cost.sh, the icon's
   # PNG sizes (render-icons.sh)

@@ -109,7 +109,7 @@ int64_t FfmpegSource::HeaderLength() const {
         return av_rescale_q(stream->duration, timeBase_, perFrame);
     }
     if (container_->duration != AV_NOPTS_VALUE && container_->duration > 0) {
-        return av_rescale_q(container_->duration, AV_TIME_BASE_Q, perFrame);
+        return av_rescale_q(container_->duration, AVRational{1, AV_TIME_BASE}, perFrame);
     }
     return -1;
 }

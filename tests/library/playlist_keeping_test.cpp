@@ -127,6 +127,22 @@ TEST_F(KeepPlaylists, APlaylistNamedInCapitalsKeepsItsNameAsOnDisk) {
     EXPECT_EQ(EntryLines(Path(u"Party.M3U8"_s)), QStringList{a});
 }
 
+// A save killed before its rename leaves a temporary file; the next start
+// removes it rather than listing it as a playlist.
+TEST_F(KeepPlaylists, TemporariesOfSavesCutShortAreGoneAtTheNextStart) {
+    const QString a = fx.AddTrack(u"a.mp3"_s, 10);
+    fx.WriteSettings({u"auto_play=0"_s, u"m3u=Songs.m3u8"_s});
+    fx.WritePlaylist(u"Songs.m3u8"_s, {u"#EXTM3U 1"_s, a});
+    fx.WritePlaylist(u"Songs.m3u8.k3Xq9Z"_s, {u"#EXTM3U 1"_s, a});
+    fx.WritePlaylist(u"lirra-scan.tmp"_s, {u"#EXTM3U 1"_s, a});
+    fx.folder.writeFile(u"lirra.ini.Ab12Cd"_s, "[main]\r\n");
+    TForm1& f = fx.StartAndActivate();
+    EXPECT_EQ(RowTexts(f.ListView1), QStringList{u"Songs"_s});
+    EXPECT_EQ(QDir(fx.folder.playlistDir()).entryList(QDir::Files), QStringList{u"Songs.m3u8"_s});
+    EXPECT_FALSE(QFile::exists(fx.folder.file(u"lirra.ini.Ab12Cd"_s)));
+    EXPECT_TRUE(QFile::exists(fx.folder.iniPath()));
+}
+
 TEST_F(KeepPlaylists, SetAsideLinesStayInTheFileTheyCameFrom) {
     // Every entry lies on a medium that is not mounted.
     const QString away = u"/lirra-unmounted-medium/album/song.mp3"_s;

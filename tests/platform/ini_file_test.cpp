@@ -201,11 +201,65 @@ TEST_F(IniFileTest, FailedWritesReportFailureAndLeaveFilesAlone) {
     EXPECT_EQ(Bytes(), QByteArray("[main]\r\nkey=1\r\n"));
 }
 
+// A close's settings reach the file in one write: until Commit the file is as
+// it was, and afterwards it holds every change, however many keys.
+TEST_F(IniFileTest, BatchWritesItsChangesTogetherOrNotAtAll) {
+    Write("[main]\r\nkeep=1\r\nold=2\r\npage=0\r\n");
+    IniFile ini = Ini();
+    IniFile::Batch batch(ini);
+    EXPECT_TRUE(batch.WriteString(QStringLiteral("page"), QStringLiteral("2")));
+    EXPECT_TRUE(batch.WriteString(QStringLiteral("m3u"), QStringLiteral("Songs.m3u8")));
+    EXPECT_TRUE(batch.DeleteKey(QStringLiteral("old")));
+    EXPECT_FALSE(batch.WriteString(QStringLiteral("forged"), QStringLiteral("1\nx=1")));
+    EXPECT_EQ(Bytes(), QByteArray("[main]\r\nkeep=1\r\nold=2\r\npage=0\r\n"));
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_EQ(Bytes(), QByteArray("[main]\r\nkeep=1\r\npage=2\r\nm3u=Songs.m3u8\r\n"));
+
+    // A missing file is made by the first change; a folder in its place is never replaced.
+    IniFile fresh(folder_.file(QStringLiteral("new.ini")), QStringLiteral("main"));
+    IniFile::Batch creating(fresh);
+    EXPECT_TRUE(creating.WriteString(QStringLiteral("page"), QStringLiteral("1")));
+    EXPECT_TRUE(creating.Commit());
+    EXPECT_EQ(fresh.ReadInteger(QStringLiteral("page"), 0), 1);
+    IniFile aFolder(folder_.makeDir(QStringLiteral("folder.ini")), QStringLiteral("main"));
+    IniFile::Batch refused(aFolder);
+    EXPECT_FALSE(refused.WriteString(QStringLiteral("page"), QStringLiteral("1")));
+    EXPECT_FALSE(refused.DeleteKey(QStringLiteral("page")));
+    EXPECT_TRUE(refused.Commit());
+    IniFile inMissingFolder(folder_.file(QStringLiteral("missing/lirra.ini")), QStringLiteral("main"));
+    IniFile::Batch unwritable(inMissingFolder);
+    EXPECT_TRUE(unwritable.WriteString(QStringLiteral("page"), QStringLiteral("1")));
+    EXPECT_FALSE(unwritable.Commit());
+}
+
 }  // namespace
 }  // namespace lirra
 
 namespace lirra {
 namespace {
+
+// Found by fuzzing: an ANSI file whose only byte that is not UTF-8 sits in a
+// line that is then rewritten is read back as UTF-8. A line starting with a
+// byte-order mark must read the same either way, or the sections move and the
+// value just written is not found.
+TEST(IniDocumentTest, ALineStartingWithAByteOrderMarkIsNoSectionInAnyEncoding) {
+    const QByteArray ansi = "[main]\r\nopen_dir=/M\xFCsik/\r\n\xEF\xBB\xBF[main]\r\nm3u=a.m3u8\r\n";
+    IniDocument doc = IniDocument::Parse(ansi, "CP1252");
+    ASSERT_EQ(doc.encoding(), IniDocument::Encoding::Ansi);
+    EXPECT_EQ(doc.Value(QStringLiteral("main"), QStringLiteral("m3u")), QStringLiteral("a.m3u8"));
+    ASSERT_TRUE(doc.SetValue(QStringLiteral("main"), QStringLiteral("open_dir"), QStringLiteral("/music/")));
+    ASSERT_TRUE(doc.SetValue(QStringLiteral("main"), QStringLiteral("m3u"), QStringLiteral("b.m3u8")));
+    const IniDocument reread = IniDocument::Parse(doc.Serialize(), "CP1252");
+    EXPECT_EQ(reread.encoding(), IniDocument::Encoding::Utf8);
+    EXPECT_EQ(reread.Value(QStringLiteral("main"), QStringLiteral("m3u")), QStringLiteral("b.m3u8"));
+    for (const QByteArray& bytes : {Utf16Le(QStringLiteral("[main]\r\n\uFEFF[main]\r\nk=1\r\n")),
+                                    Utf16Be(QStringLiteral("[main]\r\n\uFEFF[main]\r\nk=1\r\n")),
+                                    QByteArray("\xEF\xBB\xBF[main]\r\n\xEF\xBB\xBF[main]\r\nk=1\r\n")}) {
+        const IniDocument other = IniDocument::Parse(bytes, "CP1252");
+        EXPECT_EQ(other.Value(QStringLiteral("main"), QStringLiteral("k")), QStringLiteral("1"));
+        EXPECT_EQ(other.Serialize(), bytes);
+    }
+}
 
 // Whatever the bytes, a file that is only read comes out as it went in, and
 // a value set in it reads back as set.

@@ -186,6 +186,32 @@ TEST(TextFileTest, LargePlaylistRoundTripIsFast) {
 // Content made piece by piece and written by a second thread: every piece
 // arrives, in order, and after the first few the maker fills buffers that
 // went round (empty, with their capacity) rather than new ones.
+// What a write killed before its rename leaves: the target's name and six
+// letters or digits. Nothing else of the folder is touched.
+TEST(TextFileTest, LeftoverTemporariesOfAtomicWritesAreRecognisedAndRemoved) {
+    const QStringList targets{QStringLiteral("*.m3u8"), QStringLiteral("lirra.ini")};
+    const struct {
+        const char* name;
+        bool leftover;
+    } cases[] = {
+        {"Songs.m3u8.aZ09xY", true},  {"Party.M3U8.QwErTy", true}, {"lirra.ini.123456", true},
+        {"LIRRA.INI.abcDEF", true},   {"Songs.m3u8", false},       {"lirra.ini", false},
+        {"Songs.m3u8.abc", false},    {"Songs.m3u8.abc_de", false}, {"Songs.m3u8.abcdefg", false},
+        {".m3u8.abcdef", false},      {"xlirra.ini.abcdef", false}, {"Songs.m3u.abcdef", false},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsLeftoverTemporary(QLatin1String(c.name), targets), c.leftover) << c.name;
+        folder.writeFile(QLatin1String(c.name), "x");
+    }
+    folder.writeFile(QStringLiteral("lirra-scan.tmp"), "x");
+    folder.makeDir(QStringLiteral("Album.m3u8.folder"));
+    EXPECT_EQ(RemoveLeftoverTemporaries(folder.path(), targets, {QStringLiteral("lirra-scan.tmp")}), 5);
+    for (const auto& c : cases) EXPECT_EQ(QFile::exists(folder.file(QLatin1String(c.name))), !c.leftover) << c.name;
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("lirra-scan.tmp"))));
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("Album.m3u8.folder"))).isDir());
+}
+
 TEST(PipelinedWriteTest, PiecesArriveInOrderInBuffersThatGoRound) {
     TempFolder folder;
     const QString path = folder.writeFile(QStringLiteral("list.m3u8"), "old");
