@@ -6,16 +6,6 @@
 
 namespace lirra {
 
-namespace {
-
-QString FileNamePart(QString text) {
-    for (QChar& c : text)
-        if (c == u'/' || IsPathDelimiter(c)) c = u'_';
-    return text;
-}
-
-}  // namespace
-
 QString FirstServiceDownloadTemplate(const QString& host) {
     return QStringLiteral("http://") + host + QStringLiteral("/dll/lyricsvr.dll?dl?Id=%s&Code=%s");
 }

@@ -14,13 +14,6 @@ namespace lirra {
 
 namespace {
 
-// A name part that cannot leave the folder it is put in.
-QString FileNamePart(QString text) {
-    for (QChar& c : text)
-        if (c == u'/' || IsPathDelimiter(c)) c = u'_';
-    return text;
-}
-
 // One run of the lookup. Files that yielded no line and were left on disk are
 // remembered, so the run goes on as if they were not there and always ends.
 class Lookup {

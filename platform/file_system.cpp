@@ -105,6 +105,12 @@ QString WithTrailingDelim(const QString& path) {
     return path.left(end) + kDelim;
 }
 
+QString FileNamePart(QString text) {
+    for (QChar& c : text)
+        if (c == u'/' || IsPathDelimiter(c)) c = u'_';
+    return text;
+}
+
 bool FileExists(const QString& path) {
     if (path.isEmpty()) return false;
     return QFileInfo(path).isFile();

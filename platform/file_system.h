@@ -14,6 +14,9 @@ bool IsPathDelimiter(QChar c);
 qsizetype LastPathDelimiter(const QString& path);
 // `path` with exactly one trailing separator.
 QString WithTrailingDelim(const QString& path);
+// `text` as one part of a file name that cannot leave the folder it is put
+// in: every "/" and path delimiter becomes "_".
+QString FileNamePart(QString text);
 
 bool FileExists(const QString& path);       // an existing file (not a folder)
 bool DirectoryExists(const QString& path);  // an existing folder
