@@ -1,8 +1,8 @@
 // The playback monitor's worker: follows the playing position ten times a
 // second on the injected clock (while the window is inactive, only at the
 // ticks that act then: once a second, and every tick near the entry's end),
-// and hands what the window must do over to the user-interface thread. It reads only the shared flags and the audio library
-// (safe from any thread).
+// and hands what the window must do over to the user-interface thread. It
+// reads only the shared flags and the audio library (safe from any thread).
 #pragma once
 
 #include <atomic>
