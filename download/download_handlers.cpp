@@ -26,6 +26,16 @@ DownloadSource CoverBody(const DownloadServices& services, DownloadSearch& searc
     return fSearch_(services, search);
 }
 
+// What both downloads start from: the names as given, for the file names and
+// the open sources, and normalised for the historic services' requests.
+void SetSearchNames(DownloadSearch& p, const QString& artist, const QString& title, const QString& folder) {
+    p.Artist = artist;
+    p.Title = title;
+    p.SearchFolder = folder;
+    p.SearchArtist = NormalizeName(artist);
+    p.SearchTitle = NormalizeName(title);
+}
+
 // Starts one download worker over a copy of the search. The worker hands its
 // copy back through `done` on the user-interface thread, waiting for it.
 bool StartDownload(TForm1& form, DownloadBody body, std::function<void(const DownloadSearch&)> done) {
@@ -52,16 +62,10 @@ bool StartDownload(TForm1& form, DownloadBody body, std::function<void(const Dow
 
 bool TForm1::SearchLRC(const QString& artist, const QString& title, const QString& folder, int index) {
     DownloadSearch& p = Downloads.Search;
-    p.SearchArtist = artist;
-    p.SearchTitle = title;
-    p.SearchFolder = folder;
+    SetSearchNames(p, artist, title, folder);
     // The named file the lookup reads.
     p.SearchFile = NamedLyricsFile(folder, artist, title);
-    p.SearchArtist = NormalizeName(artist);
-    p.SearchTitle = NormalizeName(title);
     p.SearchIndex = index;
-    p.Artist = artist;
-    p.Title = title;
     p.SearchAlbum = Playback.TrackAlbum;
     p.DurationSeconds = (PlayingLength() + 5) / 10;
     // The last step runs only while this window lives and is not closing.
@@ -74,15 +78,9 @@ bool TForm1::SearchLRC(const QString& artist, const QString& title, const QStrin
 
 bool TForm1::SearchCover(const QString& artist, const QString& title, const QString& album, const QString& folder) {
     DownloadSearch& p = Downloads.Search;
-    p.SearchArtist = artist;
-    p.SearchTitle = title;
+    SetSearchNames(p, artist, title, folder);
     p.SearchAlbum = album;
-    p.SearchFolder = folder;
     p.SearchFile = DownloadFileStem(folder, artist, album);
-    p.SearchArtist = NormalizeName(artist);
-    p.SearchTitle = NormalizeName(title);
-    p.Artist = artist;
-    p.Title = title;
     return StartDownload(*this, &CoverBody, [this, life = std::weak_ptr<int>(life_)](const DownloadSearch& result) {
         if (!life.lock() || !App.AppRunning) return;
         Downloads.Search = result;
