@@ -5,8 +5,8 @@
 # or by the window manager's close request (WM_DELETE_WINDOW), chosen at
 # random. Every close must end within 2 s with exit status 0, no core and no
 # sanitizer report, and the settings file and every playlist must parse.
-# Closes during a download: to come with the downloads (there is no download
-# code in the tree yet).
+# Closes during a download are not run here: the downloads' own tests close
+# the window during each kind of download.
 # Usage: scripts/stress-close.sh [RUNS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -419,7 +419,7 @@ def close_runs(args):
         print(f"{kind}: {r['ok']}/{r['runs']} closes clean (by SIGTERM {r['by signal']}, "
               f"by window close {r['by window']}), slowest close {r['slowest']:.2f} s")
     print(f"scan runs that had written folder playlists when closed: {scans_seen}")
-    print("downloads: skipped (no download code in this tree)")
+    print("downloads: not run here (the downloads' tests close during each kind of download)")
     return 1 if failures else 0
 
 

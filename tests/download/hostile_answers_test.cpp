@@ -3,12 +3,8 @@
 // folder. Whatever the answer, nothing is written outside the track's folder
 // and no temporary file stays behind.
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -24,55 +20,14 @@
 #include "download/search_text.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
+#include "tests/download/loopback/loopback_services.h"
 #include "tests/support/temp_folders.h"
 
 namespace lirra {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr std::size_t kHugeBody = std::size_t(50) << 20;
 const char* const kRelease = "b8a7c51f-362c-4dcb-a259-bc6e0095f0a6";
-
-// A server on 127.0.0.1 and a free port, in its own thread, that plays every
-// service at once: each test gives its routes.
-class HostileServer {
-public:
-    using Routes = std::function<void(httplib::Server& server, const HostileServer& self)>;
-
-    explicit HostileServer(const Routes& routes) {
-        server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-            std::lock_guard lock(mutex_);
-            paths_.append(QString::fromStdString(req.path));
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-        routes(server_, *this);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() does nothing until the accept loop runs.
-        const auto until = std::chrono::steady_clock::now() + 5s;
-        while (!server_.is_running() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    }
-    ~HostileServer() {
-        server_.stop();
-        thread_.join();
-    }
-
-    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
-    std::string Url(const char* path) const { return Base().toStdString() + path; }
-    // The decoded paths asked for so far.
-    QStringList Paths() const {
-        std::lock_guard lock(mutex_);
-        return paths_;
-    }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    QStringList paths_;  // guarded by mutex_
-};
 
 // 50 MiB of "x", with its length announced or sent in chunks.
 void HugeAnswer(httplib::Response& res, bool announced, const char* type) {
@@ -107,7 +62,7 @@ protected:
     }
 
     // Every service on the one server.
-    void PointAt(const HostileServer& server) {
+    void PointAt(const test::LoopbackServices& server) {
         addresses.LyricsMirror1.clear();
         addresses.LyricsMirror2.clear();
         addresses.LyricsService2 = server.Base();
@@ -179,7 +134,7 @@ TEST_F(HostileAnswersTest, GarbageJsonWritesNothingAndBuildsNoAddressFromIt) {
     };
     for (const std::string& body : garbage) {
         SCOPED_TRACE(body.substr(0, 60));
-        HostileServer server([&](httplib::Server& s, const HostileServer&) {
+        test::LoopbackServices server([&](httplib::Server& s, test::LoopbackServices&) {
             s.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
                 res.set_content(body, "application/json");
             });
@@ -198,7 +153,7 @@ TEST_F(HostileAnswersTest, GarbageJsonWritesNothingAndBuildsNoAddressFromIt) {
 TEST_F(HostileAnswersTest, FiftyMebibyteBodiesWriteNothing) {
     for (const bool announced : {true, false}) {
         SCOPED_TRACE(announced ? "announced" : "chunked");
-        HostileServer server([&](httplib::Server& s, const HostileServer& self) {
+        test::LoopbackServices server([&](httplib::Server& s, test::LoopbackServices& self) {
             s.Get(R"(/api/lyric/.*)", [&](const httplib::Request&, httplib::Response& res) {
                 res.set_content("{\"count\":1,\"result\":[{\"aid\":7,\"lrc\":\"" + self.Url("/huge.lrc") + "\"}]}",
                                 "application/json");
@@ -239,7 +194,7 @@ TEST_F(HostileAnswersTest, CoverAddressWithDotsAndSlashesAfterItsLastDotStaysInT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture.left(4).toHex().constData());
-        HostileServer server([&](httplib::Server& s, const HostileServer& self) {
+        test::LoopbackServices server([&](httplib::Server& s, test::LoopbackServices& self) {
             s.Get(R"(/api/lyric/.*)", [](const httplib::Request&, httplib::Response& res) {
                 res.set_content(R"({"count":1,"result":[{"aid":7,"lrc":"x"}]})", "application/json");
             });

@@ -56,6 +56,13 @@ QStringList LoopbackServices::Requests() const {
     return list;
 }
 
+QStringList LoopbackServices::Paths() const {
+    std::lock_guard lock(mutex_);
+    QStringList list;
+    for (const auto& [target, path] : requests_) list.append(QString::fromStdString(path));
+    return list;
+}
+
 QStringList LoopbackServices::Agents() const {
     std::lock_guard lock(mutex_);
     return agents_;

@@ -38,6 +38,8 @@ public:
     // percent-encoded), and the user agent of each.
     QStringList Requests() const;
     QStringList Agents() const;
+    // The decoded paths of the requests so far, in order.
+    QStringList Paths() const;
     // The requests whose decoded path starts with `prefix`.
     int Count(const std::string& prefix) const;
 
